@@ -1,0 +1,122 @@
+#include "core/console.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace console {
+namespace {
+
+struct State {
+  std::string* capture = nullptr;
+  bool decided = false;
+  bool colours = false;
+  bool coloured = false;  // an escape has been written, so finish() restores the default
+  int current = -1;       // -1: the console's own colour at start
+  int wanted = -1;
+  bool lineOpen = false;
+};
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+void writeOut(std::string_view text) {
+  State& s = state();
+  if (s.capture) {
+    s.capture->append(text);
+    return;
+  }
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t count = ::write(STDOUT_FILENO, data, left);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;  // a console that takes nothing more is not the run's concern
+    data += count;
+    left -= static_cast<std::size_t>(count);
+  }
+}
+
+// PC palette order (blue before red) to ANSI order (red before blue).
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string escapeFor(int colour) {
+  const int base = (colour & 8) ? 90 : 30;
+  return "\x1b[" + std::to_string(base + kAnsiOfPc[colour & 7]) + "m";
+}
+
+bool useColours() {
+  State& s = state();
+  if (s.capture) return false;
+  if (!s.decided) {
+    s.colours = colourWanted(STDOUT_FILENO);
+    s.decided = true;
+  }
+  return s.colours;
+}
+
+void applyColour() {
+  State& s = state();
+  if (s.wanted == s.current || s.wanted < 0) return;
+  s.current = s.wanted;
+  if (!useColours()) return;
+  writeOut(escapeFor(s.current));
+  s.coloured = true;
+}
+
+}  // namespace
+
+bool colourWanted(int fd) {
+  if (!::isatty(fd)) return false;
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor && *noColor) return false;
+  const char* term = std::getenv("TERM");
+  if (term && std::strcmp(term, "dumb") == 0) return false;
+  return true;
+}
+
+void setColour(int colour) { state().wanted = colour & 15; }
+
+void say(int colour, std::string_view text) {
+  setColour(colour);
+  applyColour();
+  writeOut(text);
+  if (!text.empty()) state().lineOpen = true;
+}
+
+void sayLine(int colour, std::string_view text) {
+  say(colour, text);
+  sayLine();
+}
+
+void sayLine() {
+  applyColour();
+  writeOut("\n");
+  state().lineOpen = false;
+}
+
+bool lineOpen() { return state().lineOpen; }
+
+void finish() {
+  State& s = state();
+  if (s.lineOpen) sayLine();
+  if (s.coloured && !s.capture) writeOut("\x1b[39m");
+  s.coloured = false;
+  s.current = -1;
+  s.wanted = -1;
+}
+
+void captureInto(std::string* capture) {
+  State& s = state();
+  s.capture = capture;
+  s.current = -1;
+  s.wanted = -1;
+  s.lineOpen = false;
+}
+
+}  // namespace console

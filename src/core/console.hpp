@@ -1,0 +1,34 @@
+// The console: progress and error lines in the colours of the 16-colour PC text palette
+// (7 light grey, 8 dark grey, 9 light blue are the ones the program uses). Text is shown at
+// once, also before its line ends. Colours are ANSI foregrounds on a terminal and left out
+// everywhere else (not a terminal, NO_COLOR set, TERM=dumb).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Writes `text` in `colour` without ending the line.
+void say(int colour, std::string_view text);
+// Writes `text` in `colour` and ends the line.
+void sayLine(int colour, std::string_view text);
+// Ends the line (an empty line when none is open), in the colour in force.
+void sayLine();
+// Makes `colour` the one in force for what follows, without writing text.
+void setColour(int colour);
+
+// True while a label has been written and its line not yet ended.
+bool lineOpen();
+// Ends an open line and brings back the terminal's default foreground; called before the
+// program exits, after a fatal error too.
+void finish();
+
+// Whether colour escapes are written, decided from the environment and standard output.
+bool colourWanted(int fd);
+
+// Test seam: sends everything to `capture` instead of standard output (nullptr: back to it).
+// Captured text is plain, without colour escapes.
+void captureInto(std::string* capture);
+
+}  // namespace console

@@ -1,0 +1,35 @@
+#include "core/file_error.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string describe(int code, const std::string& action, const std::string& path,
+                     const std::string& reason) {
+  std::string text = "error " + std::to_string(code) + ": " + action + " " + path;
+  if (!reason.empty()) text += " (" + reason + ")";
+  return text;
+}
+
+}  // namespace
+
+FileError::FileError(int code, std::string action, std::string path, std::string reason)
+    : std::runtime_error(describe(code, action, path, reason)),
+      code_(code),
+      action_(std::move(action)),
+      path_(std::move(path)) {}
+
+FileError systemError(int savedErrno, std::string action, std::string_view path) {
+  const bool diskFull = savedErrno == ENOSPC || savedErrno == EDQUOT || savedErrno == EFBIG;
+  return FileError(diskFull ? FileError::kDiskFull : savedErrno, std::move(action),
+                   std::string(path), std::strerror(savedErrno));
+}
+
+FileError shortWriteError(std::string_view path) {
+  return FileError(FileError::kDiskFull, "cannot write", std::string(path), "disk full");
+}
+
+FileError invalidNumberError(std::string_view path) {
+  return FileError(FileError::kInvalidNumber, "invalid number in", std::string(path));
+}

@@ -1,0 +1,35 @@
+// FileError: the one way a guarded file operation reports failure. It carries the exit
+// status of the run (106 invalid number, 101 disk full, otherwise the system's errno), what
+// failed and the file. Only main catches it; tests observe it directly.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class FileError : public std::runtime_error {
+ public:
+  static constexpr int kInvalidNumber = 106;
+  static constexpr int kDiskFull = 101;
+
+  FileError(int code, std::string action, std::string path, std::string reason = "");
+
+  int code() const { return code_; }
+  const std::string& action() const { return action_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int code_;
+  std::string action_;
+  std::string path_;
+};
+
+// Turns the errno of a failed system call into a FileError: ENOSPC, EDQUOT and EFBIG become
+// 101 (the disk cannot take the write), anything else keeps its own number.
+FileError systemError(int savedErrno, std::string action, std::string_view path);
+
+// The error for a write that the disk took only in part.
+FileError shortWriteError(std::string_view path);
+
+// The error for a number that does not follow the number syntax.
+FileError invalidNumberError(std::string_view path);

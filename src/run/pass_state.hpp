@@ -1,0 +1,33 @@
+// PassState: what one conference pass gathers, from the number in the conference list to the
+// counts and packed name lines of the day. It lives for the whole run; resetPassState() is
+// called before every pass and clears exactly what the previous pass left behind.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/short_text.hpp"
+
+// The bulletin's name lines. Lines are numbered from 1, as `current` is: lines[0] and
+// hidden[0] are never used.
+struct PackedLines {
+  static constexpr int kMaxLines = 200;
+  std::array<ShortText, kMaxLines + 1> lines;
+  // Characters of each line that take no room on the caller's screen: 8 per nuked name, for
+  // the nuke colour and the file colour around it.
+  std::array<std::int16_t, kMaxLines + 1> hidden{};
+  std::uint8_t current = 1;  // the line being filled, 1 to 200
+};
+
+struct PassState {
+  // The number as read from NOVLST.CNF; a pass looks up only 0 to 32767.
+  std::int32_t conference = 0;
+  ShortText conferenceName;
+  ShortText listingPath;
+  std::int16_t filesToday = 0;
+  std::int16_t nukedToday = 0;
+  std::int32_t bytesToday = 0;
+  PackedLines packed;
+};
+
+void resetPassState(PassState& pass);

@@ -1,0 +1,57 @@
+#include "run/settings.hpp"
+
+#include "core/console.hpp"
+#include "core/line_file.hpp"
+
+namespace {
+
+constexpr const char* kRuleLine =
+    " ----------------------------------------------------------------------------";
+
+void createSettingsFile(LineFile& file, const Settings& defaults) {
+  file.openWrite();
+  file.writeLine(defaults.hostMainPath);
+  file.writeLine(defaults.fileColour);
+  file.writeLine(defaults.nukeColour);
+  file.writeLine(defaults.colour1);
+  file.writeLine(defaults.colour2);
+  file.writeNumber(defaults.headerHeight);
+  file.writeLine();
+  file.writeLine(kRuleLine);
+  file.writeLine(" Line 1: The path AND file name of PCBOARD.DAT");
+  file.writeLine(" Line 2: Color of the files in the bulletin");
+  file.writeLine(" Line 3: Color of the COLORNUKE files.. nuked");
+  file.writeLine(" Line 4: Color 1  (border/header/footer/text)");
+  file.writeLine(" Line 5: Color 2  (stats/t4f)");
+  file.writeLine(" Line 6: The heigth of the header to your ul dir");
+  file.writeLine(kRuleLine);
+  file.writeLine(" Only lines 1 to 6 are read; edit them, the rest is help text.");
+  file.writeLine(kRuleLine);
+  file.close();
+}
+
+}  // namespace
+
+Settings loadOrCreateSettings() {
+  Settings settings;
+  LineFile file;
+  file.bind(kSettingsFileName);
+  if (file.probe()) {
+    console::say(8, "Reading novlst.cfg                       ");
+    file.openRead();
+    settings.hostMainPath = file.readLine();
+    settings.fileColour = file.readLine();
+    settings.nukeColour = file.readLine();
+    settings.colour1 = file.readLine();
+    settings.colour2 = file.readLine();
+    // Only the low 8 bits are kept: 300 becomes 44, -1 becomes 255.
+    settings.headerHeight = static_cast<std::uint8_t>(file.readNumber() & 0xFF);
+    console::sayLine(7, "DONE.");
+    file.close();
+  } else {
+    console::say(8, "Creating novlst.cfg                      ");
+    createSettingsFile(file, settings);
+    console::sayLine(7, "DONE.");
+  }
+  return settings;
+}

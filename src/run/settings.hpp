@@ -1,0 +1,24 @@
+// Settings: the six values of NOVLST.CFG, read once at the start of the run, or created with
+// their defaults and a help block when the file is missing. Read whole: lines 1 to 5 as
+// texts, the header height as a number from line 6 (or the next line holding anything).
+#pragma once
+
+#include <cstdint>
+
+#include "core/short_text.hpp"
+
+struct Settings {
+  ShortText hostMainPath = "C:\\PCB\\PCBOARD.DAT";  // the host's PCBOARD.DAT
+  ShortText fileColour = "@X08";  // in front of each name line and after each nuked name
+  ShortText nukeColour = "@X0F";  // in front of each nuked name
+  ShortText colour1 = "@X08";     // border, header, footer and label text
+  ShortText colour2 = "@X07";     // values in the footer, title line
+  std::uint8_t headerHeight = 5;  // listing lines skipped before entries are looked for
+};
+
+inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
+
+// Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
+// "Reading novlst.cfg" / "Creating novlst.cfg" line. Throws FileError (106 for an invalid
+// header height, the system's code when the file cannot be read or created).
+Settings loadOrCreateSettings();

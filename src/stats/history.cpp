@@ -1,0 +1,47 @@
+#include "stats/history.hpp"
+
+#include <string>
+
+#include "core/line_file.hpp"
+
+namespace {
+
+DayStats readDay(LineFile& file) {
+  DayStats day;
+  day.date = file.readLine();
+  day.bytes = file.readLine();
+  day.files = file.readLine();
+  day.nuked = file.readLine();
+  return day;
+}
+
+void writeDay(LineFile& file, const DayStats& day) {
+  file.writeLine(day.date);
+  file.writeLine(day.bytes);
+  file.writeLine(day.files);
+  file.writeLine(day.nuked);
+}
+
+}  // namespace
+
+History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+  LineFile file;
+  file.bind("YESTERDA." + std::string(conferenceNumber));
+  History history;
+  if (file.probe()) {
+    file.openRead();
+    history.latest = readDay(file);
+    history.previous = readDay(file);
+    file.close();
+    // Dates are compared as texts, never ordered: a clock set back rolls over too.
+    if (!(history.latest.date == today.date)) history.previous = history.latest;
+  } else {
+    history.previous = today;
+  }
+  history.latest = today;
+  file.openWrite();
+  writeDay(file, history.latest);
+  writeDay(file, history.previous);
+  file.close();
+  return history;
+}

@@ -1,0 +1,17 @@
+// The two-day history YESTERDA.<n>: the figures of the conference's latest pass and of the
+// last run day before it, eight text lines. The day rolls over on the first pass of a new
+// date: the old latest figures become the previous day's. Nothing in it is parsed.
+#pragma once
+
+#include <string_view>
+
+#include "stats/day_stats.hpp"
+
+struct History {
+  DayStats latest;
+  DayStats previous;
+};
+
+// Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it.
+// Missing lines read as empty text. Throws FileError when the file cannot be read or written.
+History updateHistory(std::string_view conferenceNumber, const DayStats& today);

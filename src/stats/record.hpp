@@ -1,0 +1,24 @@
+// The upload record RECORD.<n>: the figures of the conference's day with the most bytes.
+// Line 1 is read as a number, lines 2 to 4 as texts. A day that equals or beats the stored
+// bytes (signed comparison) takes the record over, date included.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/short_text.hpp"
+#include "stats/day_stats.hpp"
+
+struct Record {
+  std::int32_t bytes = 0;
+  ShortText bytesText;  // numberText(bytes): "0500" in the file shows as "500"
+  ShortText files;
+  ShortText date;
+  ShortText nuked;
+};
+
+// Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
+// least the stored bytes or the file is missing. Throws FileError: 106 when line 1 is not a
+// number, the system's code when the file cannot be read or written.
+Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+                    const DayStats& today);

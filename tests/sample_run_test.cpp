@@ -1,0 +1,186 @@
+// Whole runs on the sample installation of example/, with the clock fixed: every file the
+// run writes is compared byte for byte with an expectation worked out by hand from the
+// sample listings.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console.hpp"
+#include "run/driver.hpp"
+#include "support/sample_board.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+ClockReading clockAt(int year, int month, int day) {
+  ClockReading clock;
+  clock.hour = 21;
+  clock.minute = 30;
+  clock.second = 5;
+  clock.year = year;
+  clock.month = month;
+  clock.day = day;
+  return clock;
+}
+
+std::string runCapturingConsole(const ClockReading& clock) {
+  std::string console;
+  console::captureInto(&console);
+  runNovlst(clock);
+  console::captureInto(nullptr);
+  return console;
+}
+
+const std::string kDashes(77, '-');
+
+std::vector<std::string> footer(const std::string& name, const std::string& date,
+                                const std::string& today, const std::string& previous,
+                                const std::string& record) {
+  return {"@X08" + kDashes,
+          "@X08Newarrivals in @X07" + name + "@X08 at @X0721:30:05@X08. (@X07" + date + "@X08)",
+          "@X08Newarrivals in bytes: " + today,
+          "@X08Yesterdays uls in bytes: " + previous,
+          "@X08Record in upload bytes: " + record,
+          "",
+          "@WAIT@"};
+}
+
+// "@X07<bytes>@X08 (@X07<files> files@X08) (@X07<date>@X08) (@X07<nuked> files nuked@X08)"
+std::string figures(const std::string& bytes, const std::string& files, const std::string& date,
+                    const std::string& nuked) {
+  return "@X07" + bytes + "@X08 (@X07" + files + " files@X08) (@X07" + date + "@X08) (@X07" +
+         nuked + " files nuked@X08)";
+}
+
+std::string todayFigures(const std::string& bytes, const std::string& files,
+                         const std::string& date, const std::string& nuked) {
+  return "@X07" + bytes + "@X08 (@X07" + files + " files@X08) @X08(@X07" + date + "@X08) (@X07" +
+         nuked + " files nuked@X08)";
+}
+
+std::vector<std::string> top(const std::string& date) {
+  return {"@X07" + std::string(19, ' ') + "Newarrivals - files uploaded on " + date,
+          "@X08" + kDashes};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::string kMainLine =
+    "PKZ204G.EXE @X0FFUNNY.TXT@X08 QMODEM.ZIP @X0FBADFILE.ARJ@X08 README.1ST";
+const std::string kProgLine1 =
+    "ASMUTIL.ZIP BTREE10.ZIP CRC32LIB.ZIP DOSEXTND.ZIP EDITOR22.ZIP FASTIO.ZIP";
+const std::string kProgLine2 =
+    "GFXLIB3.ZIP @X0FHEAPCHK.ZIP@X08 IRQMAP.ZIP JOYSTICK.ZIP KEYBUF.ZIP LZWPACK.ZIP";
+const std::string kProgLine3 = "MOUSELIB.ZIP NETBIOS.ZIP OVERLAY.ZIP PARSER.ZIP";
+
+const std::string kConsole =
+    "\n             Newarrivals build 0.970\n\n"
+    "Reading novlst.cfg                       DONE.\n"
+    "Reading novlst.cnf                       DONE.\n"
+    "Reading Main Board\n"
+    "Creating bulletin for Main Board\n"
+    "Reading novlst.cnf                       DONE.\n"
+    "Reading Programming\n"
+    "Creating bulletin for Programming\n"
+    "Reading novlst.cnf                       DONE.\n"
+    "Error! (Conference dont exist)\n"
+    "Reading novlst.cnf                       DONE.\n"
+    "Reading Graphics & Art\n"
+    "Creating bulletin for Graphics & Art\n";
+
+class SampleRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { copySampleBoard("12-22-26", "12-21-26"); }
+  ScopedTempDir dir_;
+};
+
+TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
+  const std::string recordZeroBefore = readFile("RECORD.0");
+  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)), kConsole);
+
+  // Main Board: five entries of today, two of them nuked; the record of 900000 stands.
+  EXPECT_EQ(readFile("YESTERDA.0"),
+            crlf({"12-22-26", "515319", "5", "2", "12-21-26", "5000", "1", "0"}));
+  EXPECT_EQ(readFile("RECORD.0"), recordZeroBefore);
+  EXPECT_EQ(readFile("NOVLST.0"),
+            crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(11, ' ') +
+                                                             kMainLine} +
+                 footer("Main Board", "12-22-26", todayFigures("515319", "5", "12-22-26", "2"),
+                        figures("5000", "1", "12-21-26", "0"),
+                        figures("900000", "9", "11-20-26", "1"))));
+
+  // Programming: sixteen entries in three lines; today beats the record of 600000.
+  EXPECT_EQ(readFile("YESTERDA.1"),
+            crlf({"12-22-26", "697934", "16", "1", "12-21-26", "0", "0", "0"}));
+  EXPECT_EQ(readFile("RECORD.1"), crlf({"697934", "16", "12-22-26", "1"}));
+  EXPECT_EQ(readFile("NOVLST.1"),
+            crlf(top("12-22-26") +
+                 std::vector<std::string>{"@X08  " + kProgLine1, "@X08    " + kProgLine2,
+                                          "@X08" + std::string(15, ' ') + kProgLine3} +
+                 footer("Programming", "12-22-26",
+                        todayFigures("697934", "16", "12-22-26", "1"),
+                        figures("0", "0", "12-21-26", "0"),
+                        figures("697934", "16", "12-22-26", "1"))));
+
+  // The closed conference writes nothing.
+  EXPECT_FALSE(fileExists("NOVLST.2"));
+  EXPECT_FALSE(fileExists("YESTERDA.2"));
+  EXPECT_FALSE(fileExists("RECORD.2"));
+
+  // Graphics & Art: nothing today, so one empty name line; its first record is today's.
+  EXPECT_EQ(readFile("YESTERDA.3"),
+            crlf({"12-22-26", "0", "0", "0", "12-21-26", "20480", "1", "0"}));
+  EXPECT_EQ(readFile("RECORD.3"), crlf({"0", "0", "12-22-26", "0"}));
+  EXPECT_EQ(readFile("NOVLST.3"),
+            crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
+                 footer("Graphics & Art", "12-22-26", todayFigures("0", "0", "12-22-26", "0"),
+                        figures("20480", "1", "12-21-26", "0"),
+                        figures("0", "0", "12-22-26", "0"))));
+  EXPECT_EQ(listDirectory("."),
+            "NOVLST.0 NOVLST.1 NOVLST.3 NOVLST.CFG NOVLST.CNF RECORD.0 RECORD.1 RECORD.3 "
+            "YESTERDA.0 YESTERDA.1 YESTERDA.3 board ");
+}
+
+TEST_F(SampleRunTest, SecondRunOnTheSameDateKeepsThePreviousDay) {
+  runCapturingConsole(clockAt(2026, 12, 22));
+  const std::vector<std::string> files = {"YESTERDA.0", "RECORD.0", "NOVLST.0", "YESTERDA.1",
+                                          "RECORD.1",   "NOVLST.1", "YESTERDA.3", "RECORD.3",
+                                          "NOVLST.3"};
+  std::vector<std::string> first;
+  for (const auto& file : files) first.push_back(readFile(file));
+  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)), kConsole);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    EXPECT_EQ(readFile(files[i]), first[i]);
+  }
+}
+
+TEST_F(SampleRunTest, RunOnALaterDateRollsTheHistoryOver) {
+  runCapturingConsole(clockAt(2026, 12, 22));
+  runCapturingConsole(clockAt(2026, 12, 23));
+  // The listings hold nothing of 12-23-26: today is empty, and 12-22-26 becomes the previous day.
+  EXPECT_EQ(readFile("YESTERDA.0"),
+            crlf({"12-23-26", "0", "0", "0", "12-22-26", "515319", "5", "2"}));
+  EXPECT_EQ(readFile("YESTERDA.1"),
+            crlf({"12-23-26", "0", "0", "0", "12-22-26", "697934", "16", "1"}));
+  EXPECT_EQ(readFile("RECORD.1"), crlf({"697934", "16", "12-22-26", "1"}));
+  // A day of 0 bytes ties the record of 0 and takes it over.
+  EXPECT_EQ(readFile("RECORD.3"), crlf({"0", "0", "12-23-26", "0"}));
+  EXPECT_EQ(readFile("NOVLST.1"),
+            crlf(top("12-23-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
+                 footer("Programming", "12-23-26", todayFigures("0", "0", "12-23-26", "0"),
+                        figures("697934", "16", "12-22-26", "1"),
+                        figures("697934", "16", "12-22-26", "1"))));
+}
+
+}  // namespace

@@ -1,1 +1,71 @@
-# Installing the manual pages and packaging as a .deb (filled in by its own change).
+# Installs the manual pages and packages the installed tree as a Debian package:
+# `cmake --workflow --preset package` leaves novlst_<version>-1_<arch>.deb in the build
+# directory, holding the two programs in bin and their pages in share/man/man1.
+include(GNUInstallDirs)
+
+# The pages are installed gzipped, as Debian installs manual pages; without gzip they go
+# in as they are. gzip -n keeps the name and time out, so the package is reproducible.
+find_program(NOVLST_GZIP gzip)
+set(novlst_man_pages novlst.1 novlst-view.1)
+set(novlst_man_outputs)
+foreach(page IN LISTS novlst_man_pages)
+  set(source "${CMAKE_CURRENT_SOURCE_DIR}/man/${page}")
+  # A page not written yet is left out rather than breaking the build.
+  if(NOT EXISTS "${source}")
+    message(STATUS "Manual page man/${page} not found: it is not installed")
+    continue()
+  endif()
+  if(NOVLST_GZIP)
+    set(copy "${CMAKE_CURRENT_BINARY_DIR}/man/${page}")
+    set(compressed "${copy}.gz")
+    add_custom_command(
+      OUTPUT "${compressed}"
+      COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${copy}"
+      COMMAND "${NOVLST_GZIP}" -9 -n -f "${copy}"
+      DEPENDS "${source}"
+      COMMENT "Compressing manual page ${page}"
+      VERBATIM)
+    list(APPEND novlst_man_outputs "${compressed}")
+  else()
+    list(APPEND novlst_man_outputs "${source}")
+  endif()
+endforeach()
+add_custom_target(novlst_man_pages ALL DEPENDS ${novlst_man_outputs})
+install(FILES ${novlst_man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+set(NOVLST_PACKAGE_MAINTAINER "novlst maintainers <novlst@localhost>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "novlst")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "novlst")
+set(CPACK_PACKAGE_CONTACT "${NOVLST_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "new-uploads bulletins for a PCBoard-style BBS")
+# Wrapped by hand: every line becomes one line of the package's long description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "novlst writes, for every conference of a PCBoard-style bulletin-board system,\n"
+  "a colour bulletin of the files uploaded today, with today's counts and bytes,\n"
+  "the previous run day's figures and the conference's upload record. It reads\n"
+  "the host's configuration files and upload listings and never writes them.\n"
+  "novlst-view shows such a bulletin in a terminal or as an HTML page, the way\n"
+  "callers see it.")
+# The package lands next to the build that made it.
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOVLST_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The package's dependencies come from the binaries themselves where dpkg-shlibdeps is at
+# hand; elsewhere the two libraries every C++ program of the build needs are named.
+find_program(NOVLST_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOVLST_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+endif()
+
+include(CPack)

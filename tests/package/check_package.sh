@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Builds the Debian package with the package preset and checks what it ships: both programs
+# in /usr/bin, both manual pages in /usr/share/man/man1 and lint-clean, the control fields,
+# and that the unpacked programs run. Prints one line per check; exits 1 if any fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+failures=0
+pass() { printf 'ok:   %s\n' "$1"; }
+fail() {
+  printf 'FAIL: %s\n' "$1" >&2
+  failures=$((failures + 1))
+}
+
+cmake --workflow --preset package
+
+version=$(sed -n 's/^project(novlst VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+deb="build/package/novlst_${version}-1_${arch}.deb"
+if [[ -z "$version" || ! -f "$deb" ]]; then
+  echo "FAIL: no package $deb after the package workflow" >&2
+  exit 1
+fi
+pass "built $deb"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The file list: "mode owner size date time path" per line; keep mode and path.
+dpkg-deb -c "$deb" | awk '{print $1, $6}' >"$scratch/contents"
+sed 's/^/      /' "$scratch/contents"
+
+entry_mode() { awk -v p="$1" '$2 == p {print $1}' "$scratch/contents"; }
+
+for program in novlst novlst-view; do
+  mode=$(entry_mode "./usr/bin/$program")
+  if [[ "$mode" == -rwxr-xr-x ]]; then
+    pass "./usr/bin/$program is in the package, mode $mode"
+  else
+    fail "./usr/bin/$program missing or not executable (mode '${mode}')"
+  fi
+done
+
+pages=()
+for page in novlst.1 novlst-view.1; do
+  found=""
+  for candidate in "./usr/share/man/man1/$page.gz" "./usr/share/man/man1/$page"; do
+    if [[ -n "$(entry_mode "$candidate")" ]]; then found="$candidate"; fi
+  done
+  if [[ -n "$found" ]]; then
+    pass "$found is in the package"
+    pages+=("$found")
+  else
+    fail "./usr/share/man/man1/$page(.gz) missing"
+  fi
+done
+
+stray=$(awk '$2 != "./" && $2 !~ /^\.\/usr\// {print $2}' "$scratch/contents")
+if [[ -z "$stray" ]]; then
+  pass "every entry lies under /usr"
+else
+  fail "entries outside /usr: $stray"
+fi
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() {
+  local name=$1 want=$2 got
+  got=$(field "$name")
+  if [[ "$got" == "$want" ]]; then
+    pass "$name: $got"
+  else
+    fail "$name is '$got', expected '$want'"
+  fi
+}
+expect_field Package novlst
+expect_field Version "${version}-1"
+expect_field Architecture "$arch"
+expect_field Section utils
+depends=$(field Depends)
+if [[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]]; then
+  pass "Depends: $depends"
+else
+  fail "Depends is '$depends', expected libc6 and libstdc++6"
+fi
+if [[ -n "$(field Maintainer)" && -n "$(field Description)" ]]; then
+  pass "Maintainer and Description are set"
+else
+  fail "Maintainer or Description is empty"
+fi
+
+# Install into a scratch root and use what was installed.
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+
+lint() {
+  local file=$1 out
+  out=$(groff -man -ww -z "$file" 2>&1)
+  if [[ -n "$out" ]]; then fail "groff warns on $(basename "$file"): $out"; else pass "groff -man -ww -z: $(basename "$file") clean"; fi
+  if command -v mandoc >/dev/null; then
+    out=$(mandoc -Tlint "$file" 2>&1) || true
+    if [[ -n "$out" ]]; then fail "mandoc -Tlint on $(basename "$file"): $out"; else pass "mandoc -Tlint: $(basename "$file") clean"; fi
+  fi
+}
+for page in "${pages[@]}"; do
+  installed="$root/${page#./}"
+  plain="$scratch/$(basename "${installed%.gz}")"
+  if [[ "$installed" == *.gz ]]; then gzip -dc "$installed" >"$plain"; else cp "$installed" "$plain"; fi
+  if cmp -s "$plain" "man/$(basename "$plain")"; then
+    pass "$(basename "$plain") in the package matches man/"
+  else
+    fail "$(basename "$plain") in the package differs from man/"
+  fi
+  lint "$plain"
+done
+
+out=$("$root/usr/bin/novlst" --version 2>&1) && status=0 || status=$?
+if [[ $status -eq 0 && "$out" == "Newarrivals build ${version}" ]]; then
+  pass "installed novlst --version: $out"
+else
+  fail "installed novlst --version gave '$out' (exit $status)"
+fi
+
+if [[ -x "$root/usr/bin/novlst-view" ]]; then
+  "$root/usr/bin/novlst-view" --version >/dev/null 2>&1 && status=0 || status=$?
+  if [[ $status -eq 0 ]]; then
+    pass "installed novlst-view --version exits 0"
+  else
+    fail "installed novlst-view --version exits $status"
+  fi
+fi
+
+# A first run of the installed program in an empty directory: exit 0 and both files made.
+run_dir="$scratch/run"
+mkdir "$run_dir"
+(cd "$run_dir" && "$root/usr/bin/novlst" >/dev/null 2>&1) && status=0 || status=$?
+if [[ $status -eq 0 && -f "$run_dir/NOVLST.CFG" && -f "$run_dir/NOVLST.CNF" ]]; then
+  pass "installed novlst runs in an empty directory and creates NOVLST.CFG and NOVLST.CNF"
+else
+  fail "installed novlst in an empty directory: exit $status, files: $(ls "$run_dir")"
+fi
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures package check(s) failed" >&2
+  exit 1
+fi
+echo "package checks passed: $deb"

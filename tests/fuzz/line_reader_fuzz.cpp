@@ -1,0 +1,141 @@
+// Fuzz target: LineFile reading and the number conversions on arbitrary bytes.
+// The file is read with a mix of readLine, atEnd, readNumber and skipBlanks chosen by the
+// input, and every answer is compared with ReferenceReader on the same bytes; then the rest
+// is drained line by line, which must end. Lines never exceed 255 characters and never hold
+// a CR or a Ctrl-Z. The conversions must agree with the reference syntax and round-trip.
+//
+// Input: byte 0 picks a filler put in front of the content (none, one blank run, or lines
+// of 253 characters) whose length byte 1 sets to just under 128 KiB, so that lines and
+// blank runs straddle the reader's block boundary; byte 2 is the number of operation bytes
+// that follow; the rest is the file.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/file_error.hpp"
+#include "core/line_file.hpp"
+#include "core/numbers.hpp"
+#include "fuzz_support.hpp"
+
+namespace {
+
+constexpr std::size_t kBlockBoundary = 128 * 1024;
+
+std::string filler(std::uint8_t kind, std::uint8_t shortBy) {
+  const std::size_t length = kBlockBoundary - shortBy;
+  switch (kind % 3) {
+    case 1:
+      return std::string(length, ' ');
+    case 2: {
+      std::string lines;
+      const std::string line = std::string(253, 'x') + "\r\n";
+      while (lines.size() < length) lines += line;
+      lines.resize(length);
+      return lines;
+    }
+    default:
+      return {};
+  }
+}
+
+void checkLine(const ShortText& line) {
+  FUZZ_CHECK(line.size() <= 255, "line too long");
+  FUZZ_CHECK(line.view().find('\r') == std::string_view::npos, "line holds a CR");
+  FUZZ_CHECK(line.view().find('\x1a') == std::string_view::npos, "line holds a Ctrl-Z");
+}
+
+void checkRoundTrip(std::int32_t n) {
+  const ShortText text = numberText(n);
+  FUZZ_CHECK(text == std::to_string(n), "numberText differs from to_string for " + text.str());
+  FUZZ_CHECK(parseInteger(text) == n, "decimal round trip of " + text.str());
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "$%x", static_cast<unsigned>(n));
+  FUZZ_CHECK(parseInteger(hex) == n, std::string("hex round trip of ") + hex);
+}
+
+void checkConversions(std::string_view text) {
+  const std::optional<std::int32_t> parsed = parseInteger(text);
+  FUZZ_CHECK(parsed == fuzz::referenceParseInteger(text),
+             "parseInteger disagrees on \"" + std::string(text) + "\"");
+  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+  FUZZ_CHECK(parseNumber(text) == fuzz::referenceParseInteger(text.substr(start)).value_or(0),
+             "parseNumber disagrees on \"" + std::string(text) + "\"");
+  if (parsed) checkRoundTrip(*parsed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t opCount = std::min<std::size_t>(data[2], size - 3);
+  const std::string_view ops = input.substr(3, opCount);
+  const std::string content = filler(data[0], data[1]) + std::string(input.substr(3 + opCount));
+
+  // The conversions on their own: a 32-bit value from the first bytes, and short pieces.
+  std::int32_t value = 0;
+  std::memcpy(&value, data, std::min<std::size_t>(size, sizeof value));
+  checkRoundTrip(value);
+  checkConversions(input.substr(3 + opCount, 40));
+
+  const std::string path = fuzz::WorkDir::instance().path() + "/LINES.TXT";
+  FUZZ_CHECK(path.size() <= LineFile::kMaxPathLength, "working directory path too long");
+  fuzz::writeBytes(path, content);
+
+  LineFile file;
+  file.bind(path);
+  FUZZ_CHECK(file.probe(), "probe of a written file");
+  file.openRead();
+  fuzz::ReferenceReader reference(content);
+  bool stopped = false;  // an invalid number ends a run; what follows it is not defined
+  for (const char op : ops) {
+    switch (static_cast<unsigned char>(op) % 4) {
+      case 0: {
+        const ShortText line = file.readLine();
+        checkLine(line);
+        FUZZ_CHECK(line == reference.readLine(), "readLine");
+        checkConversions(line);
+        break;
+      }
+      case 1:
+        FUZZ_CHECK(file.atEnd() == reference.atEnd(), "atEnd");
+        break;
+      case 2: {
+        const std::optional<std::int32_t> expected = reference.readNumber();
+        try {
+          const std::int32_t got = file.readNumber();
+          FUZZ_CHECK(expected && *expected == got, "readNumber value");
+        } catch (const FileError& error) {
+          FUZZ_CHECK(!expected && error.code() == FileError::kInvalidNumber,
+                     "readNumber failed: " + std::string(error.what()));
+          stopped = true;
+        }
+        break;
+      }
+      default:
+        file.skipBlanks();
+        reference.skipBlanks();
+        break;
+    }
+    if (stopped) break;
+  }
+  if (!stopped) {
+    // Every line that is not at the end takes at least one byte, so this must end.
+    std::size_t reads = 0;
+    while (!file.atEnd()) {
+      FUZZ_CHECK(!reference.atEnd(), "atEnd while draining");
+      FUZZ_CHECK(++reads <= content.size() + 1, "reading does not end");
+      const ShortText line = file.readLine();
+      checkLine(line);
+      FUZZ_CHECK(line == reference.readLine(), "readLine while draining");
+    }
+    FUZZ_CHECK(reference.atEnd(), "reference not at its end");
+    // At the end everything reads as nothing, every time, without an error.
+    FUZZ_CHECK(file.readLine().empty() && file.readLine().empty(), "readLine at the end");
+    FUZZ_CHECK(file.readNumber() == 0, "readNumber at the end");
+    FUZZ_CHECK(file.atEnd(), "atEnd after reading at the end");
+  }
+  file.close();
+  return 0;
+}

@@ -1,0 +1,187 @@
+// Fuzz target: the upload listing scan and the packing of names, through scanListing on a
+// listing file with arbitrary settings (colour codes of any length, any header height, any
+// run date). The counters and the packed lines are compared with a model worked out from
+// the listing rules on the bytes themselves; on top, the table's limits are checked: at most
+// 200 lines, `current` in 1 to 200, every line at most 255 characters, and the hidden widths
+// adding up to 8 for every nuked name that was packed (also when long codes cut a line).
+// The bulletin step that follows must write exactly its three files, and no temporary.
+//
+// Input sections (see fuzz_support.hpp): file colour, nuke colour, two control bytes (header
+// height, how many extra times the listing repeats), run date (empty: "03-05-96"), listing,
+// and optionally a listing scanned first, so that the pass reset is part of the test.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/console.hpp"
+#include "fuzz_support.hpp"
+#include "host/listing_scan.hpp"
+#include "run/run_context.hpp"
+
+namespace {
+
+constexpr std::size_t kMaxListingSize = 256 * 1024;
+
+// What one pass should leave in the PassState, from the rules of the listing.
+struct Model {
+  std::int16_t files = 0;
+  std::int16_t nuked = 0;
+  std::int32_t bytes = 0;
+  std::vector<std::string> lines{"", ""};  // lines[0] unused, as in PackedLines
+  std::vector<int> hidden{0, 0};
+  int nukedPacked = 0;
+  bool bulletin = false;
+};
+
+std::string_view field(std::string_view line, std::size_t start) {
+  if (start >= line.size()) return {};
+  return line.substr(start, line.find(' ', start) - start);
+}
+
+void appendCut(std::string& line, std::string_view text) {
+  line.append(text.substr(0, 255 - std::min<std::size_t>(255, line.size())));
+}
+
+void modelEntry(std::string_view line, std::string_view runDate, const Settings& settings,
+                Model& model) {
+  if (field(line, 23) != runDate) return;
+  model.files = static_cast<std::int16_t>(static_cast<std::uint16_t>(model.files) + 1u);
+  const std::string_view name = field(line, 0);
+  const std::size_t sizeStart = std::min(line.find_first_not_of(' ', name.size()), line.size());
+  const std::string_view size = field(line, sizeStart);
+  const bool nuked = !size.empty() && (size[0] == '*' || size[0] == '>');
+  if (nuked) {
+    model.nuked = static_cast<std::int16_t>(static_cast<std::uint16_t>(model.nuked) + 1u);
+  } else {
+    model.bytes = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(model.bytes) +
+        static_cast<std::uint32_t>(fuzz::referenceParseInteger(size).value_or(0)));
+  }
+  if (model.lines.back().size() + name.size() > 79) {
+    if (model.lines.size() == 201) return;  // the table is full: the name is left out
+    model.lines.emplace_back();
+    model.hidden.push_back(0);
+  }
+  std::string& packed = model.lines.back();
+  if (!packed.empty()) appendCut(packed, " ");
+  if (nuked) {
+    appendCut(packed, settings.nukeColour);
+    appendCut(packed, name);
+    appendCut(packed, settings.fileColour);
+    model.hidden.back() += 8;
+    ++model.nukedPacked;
+  } else {
+    appendCut(packed, name);
+  }
+}
+
+Model modelScan(std::string_view listing, std::string_view runDate, const Settings& settings) {
+  Model model;
+  fuzz::ReferenceReader reader(listing);
+  if (reader.atEnd()) return model;
+  model.bulletin = true;
+  for (int n = 0; n < settings.headerHeight; ++n) (void)reader.readLine();
+  while (!reader.atEnd()) {
+    const std::string line = reader.readLine();
+    if (!line.empty() && line[0] != ' ') modelEntry(line, runDate, settings, model);
+  }
+  return model;
+}
+
+// Settings and stamps come from readLine or the clock, so they never hold a CR or a Ctrl-Z.
+std::string lineText(std::string_view section) {
+  std::string colour;
+  for (const char c : section) {
+    if (c != '\r' && c != '\x1a') colour += c;
+  }
+  return colour;
+}
+
+std::size_t countLines(const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines;
+}
+
+void scan(RunContext& run, std::string_view listing) {
+  fuzz::writeBytes("DIR", listing);
+  run.pass.listingPath = "DIR";
+  std::string console;
+  console::captureInto(&console);
+  scanListing(run);
+  console::captureInto(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> sections =
+      fuzz::splitSections(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (sections.size() < 5) return 0;
+  const std::string_view control = sections[2];
+  const std::size_t repeats = control.size() > 1 ? static_cast<unsigned char>(control[1]) : 0;
+  if (sections[4].size() * (repeats + 1) > kMaxListingSize) return 0;
+  std::string listing;
+  for (std::size_t n = 0; n <= repeats; ++n) listing += sections[4];
+
+  auto run = std::make_unique<RunContext>();
+  run->settings.fileColour = lineText(sections[0]);
+  run->settings.nukeColour = lineText(sections[1]);
+  run->settings.headerHeight = control.empty() ? 0 : static_cast<unsigned char>(control[0]);
+  run->stamps.runDate = sections[3].empty() ? std::string("03-05-96") : lineText(sections[3]);
+  run->stamps.runTime = "21:30:05";
+  run->pass.conferenceName = "Main Board";
+
+  fuzz::WorkDir& dir = fuzz::WorkDir::instance();
+  dir.enter();
+  if (sections.size() > 5) {
+    scan(*run, sections[5]);
+    dir.clear();
+  }
+  resetPassState(run->pass);
+  scan(*run, listing);
+
+  const Model model = modelScan(listing, run->stamps.runDate, run->settings);
+  const PassState& pass = run->pass;
+  const PackedLines& packed = pass.packed;
+  if (fuzz::showing()) {
+    std::fprintf(stderr, "files %d nuked %d bytes %d lines %d\n", pass.filesToday, pass.nukedToday,
+                 pass.bytesToday, packed.current);
+  }
+  FUZZ_CHECK(packed.current >= 1 && packed.current <= PackedLines::kMaxLines, "current");
+  int hiddenSum = 0;
+  for (int n = 1; n <= packed.current; ++n) {
+    FUZZ_CHECK(packed.lines[n].size() <= 255, "line longer than 255");
+    hiddenSum += packed.hidden[n];
+  }
+  FUZZ_CHECK(hiddenSum == 8 * model.nukedPacked, "hidden widths against the nuked names packed");
+  FUZZ_CHECK(pass.filesToday == model.files, "filesToday");
+  FUZZ_CHECK(pass.nukedToday == model.nuked, "nukedToday");
+  FUZZ_CHECK(pass.bytesToday == model.bytes, "bytesToday");
+  FUZZ_CHECK(packed.current + 1u == model.lines.size(), "number of packed lines");
+  for (int n = 1; n <= packed.current; ++n) {
+    FUZZ_CHECK(packed.lines[n] == model.lines[n], "packed line " + std::to_string(n));
+    FUZZ_CHECK(packed.hidden[n] == model.hidden[n], "hidden width " + std::to_string(n));
+  }
+
+  // The bulletin step writes its three files (no templates here), or nothing happened at all.
+  const std::vector<std::string> expectedNames =
+      model.bulletin ? std::vector<std::string>{"DIR", "NOVLST.0", "RECORD.0", "YESTERDA.0"}
+                     : std::vector<std::string>{"DIR"};
+  FUZZ_CHECK(dir.names() == expectedNames, "files in the working directory");
+  if (model.bulletin) {
+    // Two top lines, the name lines and seven footer lines.
+    const std::string bulletin = fuzz::readBytes("NOVLST.0").value_or("");
+    FUZZ_CHECK(countLines(bulletin) == 2u + packed.current + 7u, "bulletin lines");
+  }
+  dir.clear();
+  dir.leave();
+  return 0;
+}

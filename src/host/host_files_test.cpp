@@ -1,0 +1,164 @@
+#include "host/host_files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+using Outcome = HostFiles::Outcome;
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A PCBOARD.DAT with `path` on line 31 and other settings around it.
+std::string mainFile(const std::string& path) {
+  std::vector<std::string> lines(30, "C:\\PCB\\SOMETHING.DAT");
+  lines.push_back(path);
+  lines.push_back("C:\\PCB\\NOT-THIS.DAT");
+  return crlf(lines);
+}
+
+// One block of 33 lines: the name on line 1, the listing path on line 15, "0" elsewhere.
+std::vector<std::string> block(const std::string& name, const std::string& listingPath) {
+  std::vector<std::string> lines(33, "0");
+  lines[0] = name;
+  lines[14] = listingPath;
+  return lines;
+}
+
+std::string describe(const HostFiles::Conference& c) {
+  const char* outcomes[] = {"no main file", "no conference file", "not existing", "found"};
+  return std::string(outcomes[static_cast<int>(c.outcome)]) + " \"" + c.name.str() + "\" \"" +
+         c.listingPath.str() + "\"";
+}
+
+TEST(HostFilesTest, AnswersEveryConferenceFromItsBlock) {
+  ScopedTempDir dir;
+  ::mkdir("host", 0755);
+  writeFile("PCBOARD.DAT", mainFile("host/CONF.DAT"));
+  std::vector<std::string> lines = block("Main Board", "host/MAIN.LST");
+  for (const auto& more : {block("0 Closed", "host/CLOSED.LST"), block("", "EMPTY.LST"),
+                           block(" Spaced", "SPACED.LST")}) {
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  // Conference 4: the name line and the lines up to 12 of its block, the last without a
+  // line end.
+  const std::vector<std::string> partial = block("Partial", "PARTIAL.LST");
+  lines.insert(lines.end(), partial.begin(), partial.begin() + 12);
+  std::string bytes = crlf(lines);
+  bytes.erase(bytes.size() - 2);
+  writeFile("host/CONF.DAT", bytes);
+
+  struct Case {
+    std::int32_t conference;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, "found \"Main Board\" \"host/MAIN.LST\""},
+      {1, "not existing \"\" \"\""},
+      {2, "found \"\" \"EMPTY.LST\""},
+      {3, "found \" Spaced\" \"SPACED.LST\""},
+      {4, "found \"Partial\" \"\""},
+      {5, "found \"\" \"\""},
+      {32767, "found \"\" \"\""},
+  };
+  HostFiles host;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("conference " + std::to_string(c.conference));
+    EXPECT_EQ(describe(host.lookUp(c.conference, "PCBOARD.DAT")), c.expected);
+  }
+}
+
+TEST(HostFilesTest, MissingFilesAreReported) {
+  struct Case {
+    const char* what;
+    const char* mainPath;
+    std::string mainBytes;  // written to PCBOARD.DAT
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"no PCBOARD.DAT", "PCBOARD.DAT", "", Outcome::kNoMainFile},
+      {"empty main path", "", "", Outcome::kNoMainFile},
+      {"PCBOARD.DAT names a missing file", "PCBOARD.DAT", mainFile("MISSING.DAT"),
+       Outcome::kNoConferenceFile},
+      {"PCBOARD.DAT of 30 lines", "PCBOARD.DAT", crlf(std::vector<std::string>(30, "CONF.DAT")),
+       Outcome::kNoConferenceFile},
+      {"line 31 names a directory", "PCBOARD.DAT", mainFile("."), Outcome::kNoConferenceFile},
+      {"line 31 names the conference file", "PCBOARD.DAT", mainFile("CONF.DAT"), Outcome::kFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    if (!c.mainBytes.empty()) writeFile("PCBOARD.DAT", c.mainBytes);
+    writeFile("CONF.DAT", crlf(block("Main Board", "MAIN.LST")));
+    HostFiles host;
+    EXPECT_EQ(host.lookUp(0, c.mainPath).outcome, c.expected);
+  }
+}
+
+TEST(HostFilesTest, ConferenceFileLinesFollowTheLineRules) {
+  ScopedTempDir dir;
+  writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
+  std::vector<std::string> lines = block(std::string(300, 'N'), "MAIN.LST");
+  const std::vector<std::string> second = block("0", "CLOSED.LST");
+  lines.insert(lines.end(), second.begin(), second.end());
+  // A Ctrl-Z at the start of line 20 ends the file: conference 1's "0" is never read.
+  writeFile("CONF.DAT", crlf({lines.begin(), lines.begin() + 19}) + "\x1a" +
+                            crlf({lines.begin() + 19, lines.end()}));
+  HostFiles host;
+  const HostFiles::Conference first = host.lookUp(0, "PCBOARD.DAT");
+  EXPECT_EQ(first.outcome, Outcome::kFound);
+  EXPECT_EQ(first.name.view(), std::string(255, 'N'));
+  EXPECT_EQ(first.listingPath.view(), "MAIN.LST");
+  EXPECT_EQ(describe(host.lookUp(1, "PCBOARD.DAT")), "found \"\" \"\"");
+}
+
+TEST(HostFilesTest, ReadsEachFileOncePerRun) {
+  ScopedTempDir dir;
+  writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
+  std::vector<std::string> lines = block("Main Board", "MAIN.LST");
+  const std::vector<std::string> second = block("0", "CLOSED.LST");
+  lines.insert(lines.end(), second.begin(), second.end());
+  writeFile("CONF.DAT", crlf(lines));
+
+  HostFiles host;
+  EXPECT_EQ(describe(host.lookUp(0, "PCBOARD.DAT")), "found \"Main Board\" \"MAIN.LST\"");
+  // What the first lookup read stands for the rest of the run.
+  writeFile("CONF.DAT", crlf(block("0", "CHANGED.LST")));
+  EXPECT_EQ(describe(host.lookUp(0, "PCBOARD.DAT")), "found \"Main Board\" \"MAIN.LST\"");
+  std::remove("CONF.DAT");
+  std::remove("PCBOARD.DAT");
+  EXPECT_EQ(describe(host.lookUp(1, "PCBOARD.DAT")), "not existing \"\" \"\"");
+  EXPECT_EQ(describe(host.lookUp(2, "PCBOARD.DAT")), "found \"\" \"\"");
+
+  HostFiles nextRun;
+  EXPECT_EQ(nextRun.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kNoMainFile);
+}
+
+TEST(HostFilesTest, MissingFilesAreRememberedForTheRun) {
+  ScopedTempDir dir;
+  HostFiles noMainFile;
+  EXPECT_EQ(noMainFile.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kNoMainFile);
+  writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
+  EXPECT_EQ(noMainFile.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kNoMainFile);
+
+  HostFiles noConferenceFile;
+  EXPECT_EQ(noConferenceFile.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kNoConferenceFile);
+  writeFile("CONF.DAT", crlf(block("Main Board", "MAIN.LST")));
+  EXPECT_EQ(noConferenceFile.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kNoConferenceFile);
+
+  HostFiles nextRun;
+  EXPECT_EQ(nextRun.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kFound);
+}
+
+}  // namespace

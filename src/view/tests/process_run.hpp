@@ -1,0 +1,29 @@
+// Test helper: runs a program (the built viewer, or the page checker) in the current
+// directory and hands back its exit status and what it wrote, so the tests see exactly what
+// a user of the real process sees. Standard output goes to a file or to a pseudo-terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ProcessResult {
+  int status = -1;  // the exit status; 128 + the signal number when a signal ended it
+  std::string out;
+  std::string err;
+};
+
+struct ProcessSetup {
+  // Changes to the inherited environment: a value sets the variable, nullopt removes it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  std::string input;      // what the program reads on standard input
+  bool terminal = false;  // standard output on a pseudo-terminal with output processing off,
+                          // so the bytes come through exactly as written
+};
+
+// Runs `argv` (argv[0] a path). Throws std::runtime_error when the program cannot be started.
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessSetup& setup = {});
+
+// Runs the built novlst-view with `arguments`.
+ProcessResult runViewer(const std::vector<std::string>& arguments, const ProcessSetup& setup = {});

@@ -29,9 +29,13 @@ std::string displayName(const std::string& path) {
 }
 
 // Sends text on at once, so the files shown so far stand in front of a later error line.
-void emit(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+// Keeps the errno of the first failed write in `writeError`; later text is dropped.
+void emit(const std::string& text, int& writeError) {
+  if (writeError != 0) return;
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    writeError = errno != 0 ? errno : EIO;
+  }
 }
 
 }  // namespace
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
   const bool headers = request.files.size() > 1;
   std::vector<HtmlSection> sections;
   int status = 0;
+  int writeError = 0;
   bool first = true;
   for (const std::string& path : request.files) {
     std::string bytes;
@@ -75,13 +80,14 @@ int main(int argc, char** argv) {
     std::string text;
     if (headers) text = std::string(first ? "" : "\n") + "==> " + displayName(path) + " <==\n";
     text += renderText(lines, colours);
-    emit(text);
+    emit(text, writeError);
     first = false;
   }
-  if (request.html) emit(renderHtmlPage(sections));
+  if (request.html) emit(renderHtmlPage(sections), writeError);
 
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "novlst-view: cannot write standard output: %s\n", std::strerror(errno));
+  if (writeError != 0) {
+    std::fprintf(stderr, "novlst-view: cannot write standard output: %s\n",
+                 std::strerror(writeError));
     return 1;
   }
   return status;

@@ -86,8 +86,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessSetu
   if (child == 0) {
     const int in = ::open(inputPath.c_str(), O_RDONLY);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string& outTarget = setup.outputPath.empty() ? outPath : setup.outputPath;
     const int out =
-        setup.terminal ? secondary : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        setup.terminal ? secondary : ::open(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
@@ -108,7 +109,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessSetu
   if (WIFEXITED(wait)) result.status = WEXITSTATUS(wait);
   if (WIFSIGNALED(wait)) result.status = 128 + WTERMSIG(wait);
   if (result.status == 127) throw std::runtime_error("cannot run " + argv[0]);
-  if (!setup.terminal) result.out = readFile(outPath);
+  if (!setup.terminal && setup.outputPath.empty()) result.out = readFile(outPath);
   result.err = readFile(errPath);
   for (const std::string& path : {inputPath, outPath, errPath}) ::unlink(path.c_str());
   return result;

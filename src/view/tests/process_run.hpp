@@ -17,9 +17,11 @@ struct ProcessResult {
 struct ProcessSetup {
   // Changes to the inherited environment: a value sets the variable, nullopt removes it.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-  std::string input;      // what the program reads on standard input
-  bool terminal = false;  // standard output on a pseudo-terminal with output processing off,
-                          // so the bytes come through exactly as written
+  std::string input;       // what the program reads on standard input
+  bool terminal = false;   // standard output on a pseudo-terminal with output processing off,
+                           // so the bytes come through exactly as written
+  std::string outputPath;  // when set (and not `terminal`), standard output goes there, e.g.
+                           // /dev/full, and `out` stays empty
 };
 
 // Runs `argv` (argv[0] a path). Throws std::runtime_error when the program cannot be started.

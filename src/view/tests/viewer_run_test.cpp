@@ -74,6 +74,19 @@ TEST(ViewerRunTest, ReadsStandardInputForADash) {
   EXPECT_EQ(result.out, "A─\n-- press Enter --\n");
 }
 
+TEST(ViewerRunTest, AnOutputThatTakesNothingIsAnError) {
+  ScopedTempDir directory;
+  writeFile("NOVLST.0", "Hi\r\n");
+  ProcessSetup setup;
+  setup.outputPath = "/dev/full";
+  for (const char* mode : {"--html", "--"}) {
+    SCOPED_TRACE(mode);
+    const ProcessResult result = runViewer({mode, "NOVLST.0", "NOVLST.0"}, setup);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "novlst-view: cannot write standard output: No space left on device\n");
+  }
+}
+
 TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
   ScopedTempDir directory;
   writeFile("NOVLST.0", "@X1EHi\r\n@WAIT@\r\n");

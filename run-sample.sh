@@ -25,5 +25,5 @@ echo "== novlst in $work"
 for bulletin in NOVLST.[0-9]*; do
   echo
   echo "== $bulletin"
-  "$bin/novlst-view" "$bulletin"
+  "$bin/src/view/novlst-view" "$bulletin"
 done

@@ -1,0 +1,768 @@
+// Line files as the host's files need them: line ends, Ctrl-Z, the 255 cut, lines and numbers
+// across the read blocks, the existence probe, and the atomic replacement of written files.
+#include "core/line_file.hpp"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/file_error.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string kCtrlZ = "\x1a";  // ends a file wherever it stands
+
+constexpr std::size_t kBlock = 128 * 1024;  // what LineFile reads per system call
+constexpr uid_t kNobody = 65534;
+
+// Reads `path` the way the program's loops do: readLine while not atEnd. Stops after a
+// generous number of lines so that an atEnd that never turns true fails instead of hanging.
+std::vector<std::string> readAllLines(const std::string& path) {
+  LineFile file;
+  file.bind(path);
+  file.openRead();
+  std::vector<std::string> lines;
+  while (!file.atEnd() && lines.size() < 1000000) lines.push_back(file.readLine().str());
+  file.close();
+  return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  writeFile("IN.TXT", bytes);
+  return readAllLines("IN.TXT");
+}
+
+// The code of the FileError that `action` throws; 0 when it throws none.
+int errorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+// Characters that differ from their neighbours, so a shifted or repeated piece shows.
+std::string pattern(std::size_t length, char first = 'a') {
+  std::string text(length, ' ');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(first + i % 26);
+  return text;
+}
+
+// A first line that fills the file up to `offset`, where the next line starts.
+std::string fillerUpTo(std::size_t offset) { return std::string(offset - 2, 'f') + "\r\n"; }
+
+const std::string kFillerLine(255, 'f');  // how a filler line reads back
+
+int modeOf(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return -1;
+  return static_cast<int>(status.st_mode & 07777);
+}
+
+// Runs `body` in a child process as an unprivileged user, as permission checks do not apply
+// to root; without root the checks already apply and `body` runs as it is. Gives what `body`
+// returned: 0 for success, otherwise the number of the check that failed.
+int asUnprivileged(const std::function<int()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+      ::_exit(99);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class LineFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The unprivileged user of asUnprivileged must be able to enter the directory.
+    ::chmod(dir_.path().c_str(), 0755);
+  }
+  ScopedTempDir dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Line ends and Ctrl-Z
+
+struct LinesRow {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+TEST_F(LineFileTest, SplitsLinesAtCrOnly) {
+  const LinesRow rows[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"LF alone is an ordinary character", "one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},
+      {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
+      {"LF in front of CR", "A\n\rB", {"A\n", "B"}},
+      {"only one LF goes with the CR", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"last line without a line end", "one\r\nlast", {"one", "last"}},
+      {"empty file", "", {}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"blanks are kept", "  x \t\r\n", {"  x \t"}},
+      {"control characters are kept", "a\0b\x1b[1m\x7f\xff\r\n"s, {"a\0b\x1b[1m\x7f\xff"s}},
+      {"Ctrl-Z inside a line", "AB" + kCtrlZ + "CD\r\nEF\r\n", {"AB"}},
+      {"Ctrl-Z at a line start", "one\r\n\x1atwo\r\n", {"one"}},
+      {"Ctrl-Z alone", "\x1a", {}},
+      {"Ctrl-Z between CR and LF", "A\r\x1a\nB", {"A"}},
+  };
+  for (const LinesRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(linesOf(row.bytes), row.lines);
+  }
+}
+
+TEST_F(LineFileTest, NeverReadsPastACtrlZ) {
+  writeFile("IN.TXT", "12\r\n" + kCtrlZ + "34\r\n56\r\n");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  EXPECT_FALSE(file.atEnd());
+  EXPECT_EQ(file.readLine().view(), "12");
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("read " + std::to_string(i + 1) + " at the Ctrl-Z");
+    EXPECT_TRUE(file.atEnd());
+    EXPECT_EQ(file.readLine().view(), "");
+    EXPECT_EQ(file.readNumber(), 0);
+    file.skipBlanks();
+  }
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+}
+
+TEST_F(LineFileTest, ReadsEmptyTextAfterThePhysicalEnd) {
+  writeFile("IN.TXT", "last");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "last");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(file.atEnd());
+    EXPECT_EQ(file.readLine().view(), "");
+  }
+  file.close();
+}
+
+struct AtEndRow {
+  const char* name;
+  std::string bytes;
+  bool atEndAfterFirstLine;
+};
+
+TEST_F(LineFileTest, AtEndSkipsNothing) {
+  const AtEndRow rows[] = {
+      {"12 CR LF Ctrl-Z", "12\r\n\x1a", true}, {"12 CR LF", "12\r\n", true},
+      {"12 CR LF CR LF", "12\r\n\r\n", false}, {"12 CR LF blanks", "12\r\n  ", false},
+      {"12 CR LF LF", "12\r\n\n", false},      {"12 without a line end", "12", true},
+  };
+  for (const AtEndRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    writeFile("IN.TXT", row.bytes);
+    LineFile file;
+    file.bind("IN.TXT");
+    file.openRead();
+    EXPECT_EQ(file.readLine().view(), "12");
+    EXPECT_EQ(file.atEnd(), row.atEndAfterFirstLine);
+    file.close();
+  }
+}
+
+TEST_F(LineFileTest, CutsLongLinesAt255AndSkipsTheirRest) {
+  for (const std::size_t length : {0u, 1u, 254u, 255u, 256u, 300u, 1000u}) {
+    SCOPED_TRACE("line of " + std::to_string(length));
+    const std::string line = pattern(length);
+    EXPECT_EQ(linesOf(line + "\r\nnext\r\n"),
+              (std::vector<std::string>{line.substr(0, 255), "next"}));
+    EXPECT_EQ(linesOf(line + "\rnext"), (std::vector<std::string>{line.substr(0, 255), "next"}));
+  }
+  // The rest of a long line ends at a Ctrl-Z as well, which stays in place.
+  std::string stopped = pattern(300);
+  stopped[280] = '\x1a';
+  EXPECT_EQ(linesOf(stopped + "\r\nhidden\r\n"), std::vector<std::string>{pattern(255)});
+  // The skipped rest of a line may hold anything but CR and Ctrl-Z.
+  EXPECT_EQ(linesOf(pattern(255) + "\n\n\t\0tail\r\nnext"s),
+            (std::vector<std::string>{pattern(255), "next"}));
+}
+
+TEST_F(LineFileTest, OpeningAgainStartsFromTheBeginning) {
+  writeFile("IN.TXT", "one\r\ntwo\r\n");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "one");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "one");
+  EXPECT_EQ(file.readLine().view(), "two");
+  file.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The read blocks: nothing may depend on where a block ends.
+
+TEST_F(LineFileTest, ReadsLinesThatCrossABlockBoundary) {
+  // Where a 300-character line starts, relative to the end of the first block.
+  for (const std::size_t start :
+       {kBlock - 300, kBlock - 270, kBlock - 255, kBlock - 100, kBlock - 1, kBlock, kBlock + 1}) {
+    SCOPED_TRACE("line starting at block end " +
+                 std::to_string(static_cast<long>(start) - static_cast<long>(kBlock)));
+    const std::string line = pattern(300);
+    EXPECT_EQ(linesOf(fillerUpTo(start) + line + "\r\nafter\r\n"),
+              (std::vector<std::string>{kFillerLine, line.substr(0, 255), "after"}));
+  }
+  const std::string shortLine = pattern(200);
+  EXPECT_EQ(linesOf(fillerUpTo(kBlock - 100) + shortLine + "\r\nafter\r\n"),
+            (std::vector<std::string>{kFillerLine, shortLine, "after"}));
+}
+
+TEST_F(LineFileTest, JoinsACrAndAnLfOnEitherSideOfABlockBoundary) {
+  // The CR is the last byte of the first block, the LF the first of the second.
+  const std::string filler(kBlock - 1, 'f');
+  EXPECT_EQ(linesOf(filler + "\r\nnext\r\n"), (std::vector<std::string>{kFillerLine, "next"}));
+  EXPECT_EQ(linesOf(filler + "\r\r\nnext"), (std::vector<std::string>{kFillerLine, "", "next"}));
+  EXPECT_EQ(linesOf(filler + "\r" + kCtrlZ + "hidden"), std::vector<std::string>{kFillerLine});
+  EXPECT_EQ(linesOf(filler + "\r"), std::vector<std::string>{kFillerLine});
+  // The CR ends the first block exactly and the file with it.
+  EXPECT_EQ(linesOf(std::string(kBlock - 1, 'f') + "\r"), std::vector<std::string>{kFillerLine});
+}
+
+TEST_F(LineFileTest, StopsAtACtrlZRightAfterABlockBoundary) {
+  EXPECT_EQ(linesOf(fillerUpTo(kBlock) + kCtrlZ + "hidden\r\n"),
+            std::vector<std::string>{kFillerLine});
+  EXPECT_EQ(linesOf(std::string(kBlock, 'f') + kCtrlZ + "hidden\r\n"),
+            std::vector<std::string>{kFillerLine});
+  // A line of exactly 255 characters that ends at the block boundary, a Ctrl-Z behind it.
+  EXPECT_EQ(linesOf(fillerUpTo(kBlock - 255) + pattern(255) + kCtrlZ + "hidden"),
+            (std::vector<std::string>{kFillerLine, pattern(255)}));
+}
+
+TEST_F(LineFileTest, ReadsNumbersThatCrossABlockBoundary) {
+  // The digits straddle the first boundary; the blanks in front of 77 straddle the second.
+  writeFile("IN.TXT", fillerUpTo(kBlock - 3) + "12345 junk\r\nnext\r\n" +
+                          std::string(kBlock - 27, 'g') + "\r\n" + std::string(20, ' ') +
+                          "\r\n 77\r\n");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), kFillerLine);
+  EXPECT_EQ(file.readNumber(), 12345);
+  EXPECT_EQ(file.readLine().view(), "next");
+  EXPECT_EQ(file.readLine().view(), std::string(255, 'g'));
+  EXPECT_EQ(file.readNumber(), 77);
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+}
+
+TEST_F(LineFileTest, ReadsABigFileLineByLine) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < 5 * kBlock + 17; ++i) {
+    const std::string line = std::to_string(i) + pattern(static_cast<std::size_t>(i % 300));
+    bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+    expected.push_back(line.substr(0, 255));
+  }
+  EXPECT_EQ(linesOf(bytes), expected);
+}
+
+TEST_F(LineFileTest, ReadsWhateverPiecesTheSystemHandsOver) {
+  // A pipe hands over what has been written so far, so every piece below is a read of its own:
+  // line ends, a number and blanks split between two reads.
+  ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
+  const std::vector<std::string> pieces = {"12",          "34\r", "\n",        "next\r", "\r",
+                                           "\nlast\r\n",  "  ",   "\r",        "\n 5",   "67 x\r",
+                                           "\nafter\r\n", "\x1a", "hidden\r\n"};
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    const int fd = ::open("PIPE", O_WRONLY);
+    for (const std::string& piece : pieces) {
+      if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
+        ::_exit(1);
+      }
+      ::usleep(5000);
+    }
+    ::_exit(0);
+  }
+  LineFile file;
+  file.bind("PIPE");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "1234");
+  EXPECT_EQ(file.readLine().view(), "next");
+  EXPECT_EQ(file.readLine().view(), "");
+  EXPECT_EQ(file.readLine().view(), "last");
+  EXPECT_EQ(file.readNumber(), 567);
+  EXPECT_EQ(file.readLine().view(), "after");
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+  int status = 0;
+  ::waitpid(writer, &status, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// readNumber
+
+TEST_F(LineFileTest, ReadNumberSkipsBlanksAcrossLinesAndTheRestOfItsLine) {
+  writeFile("IN.TXT",
+            "\r\n  \t\r\n 42 junk\r\n"
+            "  7  \r\n"
+            "-$10\r\n"
+            "8\x1a");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  EXPECT_EQ(file.readNumber(), 42);
+  EXPECT_EQ(file.readNumber(), 7);
+  EXPECT_EQ(file.readLine().view(), "-$10");  // the rest of "  7  " and its line end were skipped
+  EXPECT_EQ(file.readNumber(), 8);
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+
+  writeFile("IN.TXT", "42 junk\r\nnext\r\n");
+  file.openRead();
+  EXPECT_EQ(file.readNumber(), 42);
+  EXPECT_EQ(file.readLine().view(), "next");
+  file.close();
+}
+
+TEST_F(LineFileTest, ReadNumberConvertsTheFirst32CharactersOfItsRun) {
+  struct Row {
+    std::string run;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {std::string(30, '0') + "12", 12},
+      {std::string(30, '0') + "1234", 12},  // "34" lies beyond the 32 characters
+      {std::string(31, '0') + "5X", 5},     // so does the letter
+      {std::string(32, '0') + "junk!", 0},
+      {"-" + std::string(29, '0') + "12" + "9", -12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("run " + row.run);
+    writeFile("IN.TXT", row.run + " more\r\nnext\r\n");
+    LineFile file;
+    file.bind("IN.TXT");
+    file.openRead();
+    EXPECT_EQ(file.readNumber(), row.expected);
+    EXPECT_EQ(file.readLine().view(), "next");
+    file.close();
+  }
+}
+
+TEST_F(LineFileTest, ReadNumberFailsWith106OnAnInvalidNumber) {
+  const std::string runs[] = {"7A",
+                              "-",
+                              "+",
+                              "$",
+                              "$G",
+                              "12K",
+                              "2147483648",
+                              "-2147483649",
+                              "$100000000",
+                              "1.5",
+                              "7\xe9",
+                              "*",
+                              std::string(33, '9')};
+  for (const std::string& run : runs) {
+    SCOPED_TRACE("run " + run);
+    writeFile("NUMBERS.TXT", "  " + run + "  \r\n");
+    LineFile file;
+    file.bind("NUMBERS.TXT");
+    file.openRead();
+    try {
+      file.readNumber();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), 106);
+      EXPECT_EQ(error.path(), "NUMBERS.TXT");
+    }
+  }
+}
+
+TEST_F(LineFileTest, ReadNumberGivesZeroAtTheEnd) {
+  const std::string files[] = {"", "   ", "\r\n \t\r\n\r\n", kCtrlZ + "42\r\n", "  \r\n \x1a 42"};
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE("file of " + std::to_string(bytes.size()) + " bytes");
+    writeFile("IN.TXT", bytes);
+    LineFile file;
+    file.bind("IN.TXT");
+    file.openRead();
+    EXPECT_EQ(file.readNumber(), 0);
+    EXPECT_TRUE(file.atEnd());
+    file.close();
+  }
+}
+
+TEST_F(LineFileTest, SkipBlanksStopsAtTheFirstCharacterAbove32) {
+  writeFile("IN.TXT", " \t\r\n\x01\r\n  x y\r\n   \x1a z");
+  LineFile file;
+  file.bind("IN.TXT");
+  file.openRead();
+  file.skipBlanks();
+  EXPECT_EQ(file.readLine().view(), "x y");
+  file.skipBlanks();
+  EXPECT_TRUE(file.atEnd());
+  file.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// probe and opening
+
+TEST_F(LineFileTest, ProbeFindsOnlyFilesThatCanBeRead) {
+  writeFile("A", "x\r\n");
+  writeFile("EMPTY", "");
+  writeFile("READONLY", "x\r\n");
+  ::chmod("READONLY", 0444);
+  ::mkdir("SUB", 0755);
+  ::symlink("A", "LINK");
+  ::symlink("SUB", "DIRLINK");
+  ::symlink("MISSING", "DANGLING");
+  const struct {
+    std::string path;
+    bool present;
+  } rows[] = {
+      {"A", true},         {"EMPTY", true},     {"READONLY", true}, {"LINK", true},
+      {"/dev/null", true}, {"MISSING", false},  {"SUB", false},     {"SUB/", false},
+      {"DIRLINK", false},  {"DANGLING", false}, {"", false},        {"A\0"s, false},
+      {"A\0B"s, false},    {"A/B", false},      {".", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("path \"" + row.path + "\"");
+    LineFile file;
+    file.bind(row.path);
+    errno = EMLINK;
+    EXPECT_EQ(file.probe(), row.present);
+    EXPECT_EQ(errno, EMLINK) << "the probe left an error behind";
+    EXPECT_EQ(file.path(), row.path);
+  }
+}
+
+TEST_F(LineFileTest, ProbeLeavesTheFileClosedAndBound) {
+  writeFile("A", "first\r\n");
+  LineFile file;
+  file.bind("A");
+  EXPECT_TRUE(file.probe());
+  EXPECT_TRUE(file.probe());
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "first");
+  file.close();
+}
+
+TEST_F(LineFileTest, OpenReadFailsWithTheSystemsCode) {
+  writeFile("A", "x\r\n");
+  const struct {
+    std::string path;
+    int code;
+  } rows[] = {
+      {"MISSING", ENOENT},
+      {"", ENOENT},
+      {"A\0"s, ENOENT},
+      {"A/B", ENOTDIR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("path \"" + row.path + "\"");
+    LineFile file;
+    file.bind(row.path);
+    EXPECT_EQ(errorCodeOf([&] { file.openRead(); }), row.code);
+  }
+  // A directory opens on this system, but it is no text file: reading it fails.
+  ::mkdir("SUB", 0755);
+  LineFile directory;
+  directory.bind("SUB");
+  EXPECT_EQ(errorCodeOf([&] {
+              directory.openRead();
+              directory.readLine();
+            }),
+            EISDIR);
+}
+
+TEST_F(LineFileTest, UnreadableFilesAreAbsentAndFailToOpen) {
+  writeFile("LOCKED", "secret\r\n");
+  ::chmod("LOCKED", 0000);
+  writeFile("OPEN", "public\r\n");
+  ::chmod("OPEN", 0644);
+  const int failedCheck = asUnprivileged([] {
+    LineFile locked;
+    locked.bind("LOCKED");
+    errno = EMLINK;
+    if (locked.probe()) return 1;
+    if (errno != EMLINK) return 2;
+    if (errorCodeOf([&] { locked.openRead(); }) != EACCES) return 3;
+    LineFile open;
+    open.bind("OPEN");
+    if (!open.probe()) return 4;
+    open.openRead();
+    if (open.readLine().view() != "public") return 5;
+    return 0;
+  });
+  EXPECT_EQ(failedCheck, 0);
+}
+
+TEST_F(LineFileTest, UsesOnlyTheFirst79CharactersOfAPath) {
+  const std::string name79 = pattern(79, 'A');
+  writeFile(name79, "content\r\n");
+  LineFile file;
+  file.bind(name79 + "EXTRA");
+  EXPECT_EQ(file.path(), name79);
+  EXPECT_TRUE(file.probe());
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "content");
+  file.close();
+
+  LineFile written;
+  written.bind(pattern(79, 'a') + "XYZ");
+  written.openWrite();
+  written.writeLine("new");
+  written.close();
+  EXPECT_EQ(readFile(pattern(79, 'a')), "new\r\n");
+  EXPECT_EQ(listDirectory("."), name79 + " " + pattern(79, 'a') + " ");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(LineFileTest, WritesLinesWithCrLfAndPlainNumbers) {
+  writeFile("OUT.TXT", "an older and longer content\r\n");
+  LineFile file;
+  file.bind("OUT.TXT");
+  file.openWrite();
+  file.writeLine("abc");
+  file.writeLine();
+  file.writeText("x");
+  file.writeText("");
+  file.writeNumber(std::numeric_limits<std::int32_t>::min());
+  file.writeLine();
+  file.writeNumber(std::numeric_limits<std::int32_t>::max());
+  file.writeNumber(0);
+  file.writeNumber(-7);
+  file.writeLine("");
+  file.writeLine("a\nb\x1a");  // written as given
+  file.close();
+  EXPECT_EQ(readFile("OUT.TXT"), "abc\r\n\r\nx-2147483648\r\n21474836470-7\r\na\nb\x1a\r\n");
+}
+
+TEST_F(LineFileTest, WritesMoreThanOneBlock) {
+  std::string expected;
+  LineFile file;
+  file.bind("OUT.TXT");
+  file.openWrite();
+  for (int i = 0; expected.size() < 3 * kBlock + 5; ++i) {
+    const std::string line = std::to_string(i) + pattern(static_cast<std::size_t>(i % 200));
+    file.writeLine(line);
+    expected += line + "\r\n";
+  }
+  file.close();
+  EXPECT_EQ(readFile("OUT.TXT"), expected);
+}
+
+TEST_F(LineFileTest, ReplacesTheFileOnlyWhenClosed) {
+  writeFile("OUT.TXT", "old\r\n");
+  LineFile file;
+  file.bind("OUT.TXT");
+  file.openWrite();
+  file.writeLine(std::string(kBlock, 'n'));  // more than the buffer holds
+  EXPECT_EQ(readFile("OUT.TXT"), "old\r\n") << "the old version must stay until close";
+  const std::string during = listDirectory(".");
+  EXPECT_EQ(during.rfind(".OUT.TXT.", 0), 0u) << during;
+  file.close();
+  EXPECT_EQ(readFile("OUT.TXT"), std::string(kBlock, 'n') + "\r\n");
+  EXPECT_EQ(listDirectory("."), "OUT.TXT ");
+}
+
+TEST_F(LineFileTest, OpeningAnotherWayClosesTheWrittenFileFirst) {
+  LineFile file;
+  file.bind("OUT.TXT");
+  file.openWrite();
+  file.writeLine("first");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "first");
+  file.openWrite();
+  file.writeLine("second");
+  file.openWrite();
+  file.close();
+  EXPECT_EQ(readFile("OUT.TXT"), "");
+  EXPECT_EQ(listDirectory("."), "OUT.TXT ");
+}
+
+TEST_F(LineFileTest, GivesNewFilesTheUsualModeAndKeepsTheModeOfOldOnes) {
+  const mode_t previousMask = ::umask(027);
+  LineFile created;
+  created.bind("NEW.TXT");
+  created.openWrite();
+  created.writeLine("x");
+  created.close();
+  ::umask(previousMask);
+  EXPECT_EQ(modeOf("NEW.TXT"), 0640);
+
+  for (const int mode : {0640, 0604, 0600}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    writeFile("OLD.TXT", "old\r\n");
+    ::chmod("OLD.TXT", static_cast<mode_t>(mode));
+    LineFile file;
+    file.bind("OLD.TXT");
+    file.openWrite();
+    file.writeLine("new");
+    file.close();
+    EXPECT_EQ(readFile("OLD.TXT"), "new\r\n");
+    EXPECT_EQ(modeOf("OLD.TXT"), mode);
+    ::chmod("OLD.TXT", 0644);
+  }
+}
+
+TEST_F(LineFileTest, WritesThroughSymbolicLinksAndKeepsThem) {
+  ::mkdir("SUB", 0755);
+  writeFile("SUB/REAL.TXT", "old\r\n");
+  ::symlink("REAL.TXT", "SUB/LINK");  // relative to the link's own directory
+  ::symlink("SUB/LINK", "CHAIN");
+  ::symlink("SUB/NEW.TXT", "DANGLING");
+  const struct {
+    const char* written;
+    const char* target;
+  } rows[] = {{"SUB/LINK", "SUB/REAL.TXT"}, {"CHAIN", "SUB/REAL.TXT"}, {"DANGLING", "SUB/NEW.TXT"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.written);
+    LineFile file;
+    file.bind(row.written);
+    file.openWrite();
+    file.writeLine(row.written);
+    file.close();
+    EXPECT_EQ(readFile(row.target), std::string(row.written) + "\r\n");
+    struct stat status;
+    ASSERT_EQ(::lstat(row.written, &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+  }
+  EXPECT_EQ(listDirectory("."), "CHAIN DANGLING SUB ");
+  EXPECT_EQ(listDirectory("SUB"), "LINK NEW.TXT REAL.TXT ");
+}
+
+TEST_F(LineFileTest, WritesIntoDevicesInPlace) {
+  LineFile file;
+  file.bind("/dev/null");
+  file.openWrite();
+  file.writeLine("nothing");
+  file.close();
+  struct stat status;
+  ASSERT_EQ(::stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(listDirectory("/dev").find(".null."), std::string::npos);
+
+  LineFile full;
+  full.bind("/dev/full");
+  EXPECT_EQ(errorCodeOf([&] {
+              full.openWrite();
+              full.writeLine("too much");
+              full.close();
+            }),
+            101);
+}
+
+TEST_F(LineFileTest, LeavesADirectoryAtTheTargetPathAlone) {
+  ::mkdir("OUT.TXT", 0755);
+  LineFile file;
+  file.bind("OUT.TXT");
+  EXPECT_EQ(errorCodeOf([&] { file.openWrite(); }), EISDIR);
+  struct stat status;
+  ASSERT_EQ(::stat("OUT.TXT", &status), 0);
+  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_EQ(listDirectory("OUT.TXT"), "");
+  EXPECT_EQ(listDirectory("."), "OUT.TXT ");
+}
+
+TEST_F(LineFileTest, FailsToCreateInAMissingDirectory) {
+  LineFile file;
+  file.bind("NOWHERE/OUT.TXT");
+  EXPECT_EQ(errorCodeOf([&] { file.openWrite(); }), ENOENT);
+  LineFile empty;
+  empty.bind("");
+  EXPECT_EQ(errorCodeOf([&] { empty.openWrite(); }), ENOENT);
+  EXPECT_EQ(listDirectory("."), "");
+}
+
+TEST_F(LineFileTest, ThrowsAwayWhatADestroyedFileWrote) {
+  writeFile("OUT.TXT", "old\r\n");
+  {
+    LineFile file;
+    file.bind("OUT.TXT");
+    file.openWrite();
+    file.writeLine("new");
+  }
+  EXPECT_EQ(readFile("OUT.TXT"), "old\r\n");
+  {
+    LineFile file;
+    file.bind("OUT.TXT");
+    file.openWrite();
+    file.writeLine(std::string(3 * kBlock, 'n'));  // part of it reached the disk
+  }
+  EXPECT_EQ(readFile("OUT.TXT"), "old\r\n");
+  {
+    LineFile file;
+    file.bind("NEW.TXT");
+    file.openWrite();
+    file.writeLine("new");
+  }
+  EXPECT_EQ(listDirectory("."), "OUT.TXT ");
+}
+
+TEST_F(LineFileTest, RespectsPermissionsWhenWriting) {
+  writeFile("LOCKED.TXT", "old\r\n");
+  ::chmod("LOCKED.TXT", 0444);
+  // The directory is root's when the checks run unprivileged, and made read-only otherwise.
+  if (::geteuid() != 0) ::chmod(".", 0555);
+  const int failedCheck = asUnprivileged([] {
+    // A file that may not be written fails before anything is written.
+    LineFile locked;
+    locked.bind("LOCKED.TXT");
+    if (errorCodeOf([&] { locked.openWrite(); }) != EACCES) return 1;
+    // So does a new file in a directory that takes no new file.
+    LineFile created;
+    created.bind("NEW.TXT");
+    if (errorCodeOf([&] { created.openWrite(); }) != EACCES) return 2;
+    return 0;
+  });
+  ::chmod(".", 0755);
+  EXPECT_EQ(failedCheck, 0);
+  EXPECT_EQ(readFile("LOCKED.TXT"), "old\r\n");
+  EXPECT_EQ(listDirectory("."), "LOCKED.TXT ");
+}
+
+TEST_F(LineFileTest, WritesInPlaceWhenTheDirectoryTakesNoNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a file to an unprivileged user";
+  writeFile("OWN.TXT", "old and long\r\n");
+  ASSERT_EQ(::chown("OWN.TXT", kNobody, kNobody), 0);
+  const int failedCheck = asUnprivileged([] {
+    LineFile file;
+    file.bind("OWN.TXT");
+    if (errorCodeOf([&] {
+          file.openWrite();
+          file.writeLine("new");
+          file.close();
+        }) != 0) {
+      return 1;
+    }
+    return 0;
+  });
+  EXPECT_EQ(failedCheck, 0);
+  EXPECT_EQ(readFile("OWN.TXT"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "OWN.TXT ");
+}
+
+}  // namespace

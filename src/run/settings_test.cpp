@@ -1,0 +1,229 @@
+// NOVLST.CFG: created with its defaults and help block, read back by line, with the header
+// height taken as a number from line 6 or the next line that holds anything.
+#include "run/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "core/console.hpp"
+#include "core/file_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kCtrlZ = "\x1a";  // ends a file wherever it stands
+
+const std::string kRule = " " + std::string(76, '-');
+const std::string kCreatedFile =
+    "C:\\PCB\\PCBOARD.DAT\r\n"
+    "@X08\r\n"
+    "@X0F\r\n"
+    "@X08\r\n"
+    "@X07\r\n"
+    "5\r\n" +
+    kRule + "\r\n" +
+    " Line 1: The path AND file name of PCBOARD.DAT\r\n"
+    " Line 2: Color of the files in the bulletin\r\n"
+    " Line 3: Color of the COLORNUKE files.. nuked\r\n"
+    " Line 4: Color 1  (border/header/footer/text)\r\n"
+    " Line 5: Color 2  (stats/t4f)\r\n"
+    " Line 6: The heigth of the header to your ul dir\r\n" +
+    kRule + "\r\n" + " Only lines 1 to 6 are read; edit them, the rest is help text.\r\n" + kRule +
+    "\r\n";
+
+const std::string kReadingLabel = "Reading novlst.cfg                       ";
+const std::string kCreatingLabel = "Creating novlst.cfg                      ";
+
+// The created file with line `number` (counted from 1) replaced by `text`, or taken out
+// when `text` is nullopt.
+std::string createdFileEdited(int number, std::optional<std::string> text) {
+  std::string result;
+  std::size_t start = 0;
+  for (int line = 1; start < kCreatedFile.size(); ++line) {
+    const std::size_t end = kCreatedFile.find("\r\n", start) + 2;
+    if (line != number) {
+      result += kCreatedFile.substr(start, end - start);
+    } else if (text) {
+      result += *text + "\r\n";
+    }
+    start = end;
+  }
+  return result;
+}
+
+// The created file cut off after its fifth line.
+std::string createdFileCutAfterLine5() {
+  return kCreatedFile.substr(0, kCreatedFile.find("5\r\n"));
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { console::captureInto(&console_); }
+  void TearDown() override { console::captureInto(nullptr); }
+
+  // Loads the settings; a FileError's code goes to `code_`.
+  Settings load() {
+    try {
+      return loadOrCreateSettings();
+    } catch (const FileError& error) {
+      code_ = error.code();
+      path_ = error.path();
+      return Settings{};
+    }
+  }
+
+  ScopedTempDir dir_;
+  std::string console_;
+  int code_ = 0;
+  std::string path_;
+};
+
+void expectDefaults(const Settings& settings) {
+  EXPECT_EQ(settings.hostMainPath.view(), "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(settings.fileColour.view(), "@X08");
+  EXPECT_EQ(settings.nukeColour.view(), "@X0F");
+  EXPECT_EQ(settings.colour1.view(), "@X08");
+  EXPECT_EQ(settings.colour2.view(), "@X07");
+  EXPECT_EQ(settings.headerHeight, 5);
+}
+
+TEST_F(SettingsTest, FirstRunCreatesTheFileWithDefaultsAndHelp) {
+  const Settings settings = load();
+  EXPECT_EQ(code_, 0);
+  expectDefaults(settings);
+  EXPECT_EQ(console_, kCreatingLabel + "DONE.\n");
+  EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedFile);
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
+}
+
+TEST_F(SettingsTest, TheNoteOfTheCreatedFileFitsItsLine) {
+  load();
+  const std::string note = " Only lines 1 to 6 are read; edit them, the rest is help text.";
+  EXPECT_LE(note.size(), 77u);
+  EXPECT_NE(readFile("NOVLST.CFG").find("\r\n" + note + "\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ReadsBackTheCreatedFileUnchanged) {
+  writeFile("NOVLST.CFG", kCreatedFile);
+  const Settings settings = load();
+  EXPECT_EQ(code_, 0);
+  expectDefaults(settings);
+  EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+  EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedFile);
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
+}
+
+TEST_F(SettingsTest, TakesTheSixLinesAsTheyStand) {
+  const std::string file =
+      "/srv/board/PCBOARD.DAT\r\n"
+      "@X1E\r\n"
+      "@X4F!\r\n"
+      "\r\n"
+      "  @X07 \r\n"
+      "3\r\n";
+  writeFile("NOVLST.CFG", file);
+  const Settings settings = load();
+  EXPECT_EQ(code_, 0);
+  EXPECT_EQ(settings.hostMainPath.view(), "/srv/board/PCBOARD.DAT");
+  EXPECT_EQ(settings.fileColour.view(), "@X1E");
+  EXPECT_EQ(settings.nukeColour.view(), "@X4F!");
+  EXPECT_EQ(settings.colour1.view(), "");
+  EXPECT_EQ(settings.colour2.view(), "  @X07 ");
+  EXPECT_EQ(settings.headerHeight, 3);
+  EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+  EXPECT_EQ(readFile("NOVLST.CFG"), file);
+}
+
+TEST_F(SettingsTest, KeepsTheLow8BitsOfTheHeaderHeight) {
+  const struct {
+    std::string line6;
+    int height;
+  } rows[] = {
+      {"0", 0},    {"5", 5},      {"255", 255},       {"256", 0}, {"300", 44},  {"-1", 255},
+      {"-256", 0}, {"$1FF", 255}, {"  12 lines", 12}, {"\t7", 7}, {"65541", 5}, {"2147483647", 255},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("line 6 \"" + row.line6 + "\"");
+    writeFile("NOVLST.CFG", "P\r\nA\r\nB\r\nC\r\nD\r\n" + row.line6 + "\r\n");
+    EXPECT_EQ(load().headerHeight, row.height);
+    EXPECT_EQ(code_, 0);
+  }
+}
+
+TEST_F(SettingsTest, TakesTheHeightFromALaterLineWhenLine6IsBlank) {
+  writeFile("NOVLST.CFG", "P\r\nA\r\nB\r\nC\r\nD\r\n  \r\n\r\n 9 lines\r\nrest\r\n");
+  EXPECT_EQ(load().headerHeight, 9);
+  EXPECT_EQ(code_, 0);
+}
+
+TEST_F(SettingsTest, ReadsMissingLinesAsEmptyTextAndZero) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string colour2;
+  } rows[] = {
+      {"cut after line 5", createdFileCutAfterLine5(), "@X07"},
+      {"Ctrl-Z after line 2", "P\r\n@X01\r\n" + kCtrlZ + "@X02\r\n@X03\r\n@X04\r\n7\r\n", ""},
+      {"empty file", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    console_.clear();
+    writeFile("NOVLST.CFG", row.file);
+    const Settings settings = load();
+    EXPECT_EQ(code_, 0);
+    EXPECT_EQ(settings.colour2.view(), row.colour2);
+    EXPECT_EQ(settings.headerHeight, 0);
+    EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+  }
+}
+
+TEST_F(SettingsTest, FailsWith106WhenTheHeightIsNoNumber) {
+  const struct {
+    const char* name;
+    std::string file;
+  } rows[] = {
+      // The number is then looked for on the rule line.
+      {"line 6 emptied", createdFileEdited(6, "")},
+      {"line 6 blanked", createdFileEdited(6, "   ")},
+      {"line 6 removed", createdFileEdited(6, std::nullopt)},
+      // The number line becomes setting 5 and the rule line is read as the number.
+      {"line 3 removed", createdFileEdited(3, std::nullopt)},
+      {"line 1 removed", createdFileEdited(1, std::nullopt)},
+      {"a letter behind the digits", "P\r\nA\r\nB\r\nC\r\nD\r\n5x\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    console_.clear();
+    code_ = 0;
+    writeFile("NOVLST.CFG", row.file);
+    load();
+    EXPECT_EQ(code_, 106);
+    EXPECT_EQ(path_, "NOVLST.CFG");
+    EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
+    EXPECT_TRUE(console::lineOpen());
+    EXPECT_EQ(readFile("NOVLST.CFG"), row.file);
+  }
+}
+
+TEST_F(SettingsTest, CutsLongSettingsAt255) {
+  writeFile("NOVLST.CFG", std::string(300, 'p') + "\r\nA\r\nB\r\nC\r\nD\r\n5\r\n");
+  const Settings settings = load();
+  EXPECT_EQ(settings.hostMainPath.view(), std::string(255, 'p'));
+  EXPECT_EQ(settings.fileColour.view(), "A");
+}
+
+TEST_F(SettingsTest, CreatesTheFileWhenItCannotBeReadAsOne) {
+  // A directory of that name is no settings file, and cannot be replaced by one.
+  ASSERT_EQ(::mkdir("NOVLST.CFG", 0755), 0);
+  load();
+  EXPECT_EQ(code_, 21);
+  EXPECT_EQ(console_, kCreatingLabel);
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
+  EXPECT_EQ(listDirectory("NOVLST.CFG"), "");
+}
+
+}  // namespace

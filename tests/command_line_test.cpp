@@ -1,0 +1,265 @@
+// The built binary in a fresh directory: what only the real process shows, its exit status,
+// standard output and standard error apart, the arguments it answers without touching a file,
+// and the colours it writes to a terminal and nowhere else.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
+const std::string kFirstRun = kBanner +
+                              "Creating novlst.cfg                      DONE.\n"
+                              "Creating novlst.cnf                      DONE.\n"
+                              "Error (Cant find PCBOARD.DAT)\n";
+const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
+
+struct Outcome {
+  int status = -1;  // exit status, -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
+  std::vector<char*> vector;
+  for (std::string& argument : arguments) vector.push_back(argument.data());
+  vector.push_back(nullptr);
+  return vector;
+}
+
+// Runs the binary in the current directory with `arguments`, standard output and standard
+// error on pipes of their own, and an environment that asks for colours.
+Outcome runBinary(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), NOVLST_BINARY);
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::close(err[0]);
+    ::close(err[1]);
+    ::setenv("TERM", "xterm", 1);
+    ::unsetenv("NO_COLOR");
+    std::vector<char*> argv = argumentVector(arguments);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Outcome outcome;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* texts[2] = {&outcome.out, &outcome.err};
+  int open = 2;
+  while (open > 0) {
+    if (::poll(fds, 2, 30000) <= 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(count));
+      } else if (count == 0 || errno != EINTR) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& fd : fds) {
+    if (fd.fd >= 0) ::close(fd.fd);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    outcome.status = WEXITSTATUS(status);
+  }
+  return outcome;
+}
+
+// Runs the binary with standard output and standard error on a pseudo-terminal set to pass
+// bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
+Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment) {
+  Outcome outcome;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return outcome;
+  const std::string terminalName = ::ptsname(master);
+  const pid_t child = ::fork();
+  if (child < 0) return outcome;
+  if (child == 0) {
+    ::setsid();
+    const int terminal = ::open(terminalName.c_str(), O_RDWR);
+    if (terminal < 0) ::_exit(126);
+    termios settings;
+    ::tcgetattr(terminal, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(terminal, TCSANOW, &settings);
+    ::dup2(terminal, STDOUT_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+    ::close(master);
+    ::unsetenv("NO_COLOR");
+    ::unsetenv("TERM");
+    for (const auto& [name, value] : environment) ::setenv(name, value, 1);
+    std::vector<std::string> arguments = {NOVLST_BINARY};
+    std::vector<char*> argv = argumentVector(arguments);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  // Reading ends with EIO once the child and everything it started have closed the terminal.
+  for (;;) {
+    pollfd fd = {master, POLLIN, 0};
+    if (::poll(&fd, 1, 30000) <= 0) break;
+    char buffer[4096];
+    const ssize_t count = ::read(master, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    outcome.out.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(master);
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    outcome.status = WEXITSTATUS(status);
+  }
+  return outcome;
+}
+
+int countOf(const std::string& text, char c) {
+  int count = 0;
+  for (const char each : text) count += each == c;
+  return count;
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  ScopedTempDir dir_;
+};
+
+TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
+  // Settings that would end a run: the help must not even read them.
+  writeFile("NOVLST.CFG", kInvalidHeight);
+  const Outcome help = runBinary({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: novlst", 0), 0u) << help.out;
+  for (const char* mentioned : {"NOVLST.CFG", "NOVLST.CNF", "NOVLST.TOP", "NOVLST.BOT", "YESTERDA.",
+                                "RECORD.", "106", "101"}) {
+    EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+  }
+  EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
+  const Outcome shortHelp = runBinary({"-h"});
+  EXPECT_EQ(shortHelp.status, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
+  EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheTitleOnly) {
+  const Outcome version = runBinary({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Newarrivals build 0.970\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(listDirectory("."), "");
+}
+
+TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"--frobnicate"}, {"-x"}, {"NOVLST.CFG"}, {""}, {"--help", "extra"}, {"--version", "-h"}};
+  for (const auto& arguments : rows) {
+    SCOPED_TRACE("first argument \"" + arguments[0] + "\"");
+    const Outcome outcome = runBinary(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    ASSERT_FALSE(outcome.err.empty());
+    EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.err.back(), '\n');
+    EXPECT_EQ(outcome.err.rfind("novlst: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(listDirectory("."), "");
+  }
+}
+
+TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
+  const Outcome outcome = runBinary({});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kFirstRun);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG NOVLST.CNF ");
+  EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n");
+  EXPECT_EQ(readFile("NOVLST.CFG")
+                .rfind("C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\n5\r\n", 0),
+            0u);
+}
+
+TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
+  writeFile("NOVLST.CFG", kInvalidHeight);
+  const Outcome outcome = runBinary({});
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.err, "novlst: error 106: invalid number in NOVLST.CFG\n");
+  EXPECT_EQ(outcome.out, kBanner + "Reading novlst.cfg                       \n");
+  EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
+  EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
+}
+
+TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListCannotBeWritten) {
+  ASSERT_EQ(::mkdir("NOVLST.CNF", 0755), 0);
+  const Outcome outcome = runBinary({});
+  EXPECT_EQ(outcome.status, 21);
+  EXPECT_EQ(outcome.err.rfind("novlst: error 21: ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find("NOVLST.CNF"), std::string::npos) << outcome.err;
+  EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.out, kBanner +
+                             "Creating novlst.cfg                      DONE.\n"
+                             "Creating novlst.cnf                      \n");
+}
+
+const std::string kGrey = "\x1b[37m";
+const std::string kDarkGrey = "\x1b[90m";
+const std::string kLightBlue = "\x1b[94m";
+const std::string kDefault = "\x1b[39m";
+
+TEST_F(CommandLineTest, ColoursATerminalAndRestoresItsDefault) {
+  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
+                             kDarkGrey + "Creating novlst.cfg                      " + kGrey +
+                             "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
+                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kDefault);
+}
+
+TEST_F(CommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
+  writeFile("NOVLST.CFG", kInvalidHeight);
+  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
+                             kDarkGrey + "Reading novlst.cfg                       \n" + kDefault +
+                             "novlst: error 106: invalid number in NOVLST.CFG\n");
+}
+
+TEST_F(CommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
+  for (const auto& variable :
+       std::vector<std::pair<const char*, const char*>>{{"NO_COLOR", "1"}, {"TERM", "dumb"}}) {
+    SCOPED_TRACE(std::string(variable.first) + "=" + variable.second);
+    ScopedTempDir fresh;
+    const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
+    if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, kFirstRun);
+  }
+}
+
+}  // namespace

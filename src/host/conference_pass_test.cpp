@@ -339,7 +339,10 @@ TEST(ConferencePassTest, HeaderHeightDecidesWhereEntriesBegin) {
     if (c.written) {
       EXPECT_EQ(readFile("RECORD.0"), numberText(c.bytes).str() + "\r\n" + std::to_string(c.files) +
                                           "\r\n03-05-96\r\n0\r\n");
-      EXPECT_TRUE(fileExists("NOVLST.0"));
+      // A day without entries still has its one name line.
+      EXPECT_EQ(readFile("NOVLST.0").find("\r\n@X08" + std::string(39, ' ') + "\r\n") !=
+                    std::string::npos,
+                c.files == 0);
       EXPECT_TRUE(fileExists("YESTERDA.0"));
     } else {
       EXPECT_EQ(listDirectory("."), "CONF.DAT MAIN.LST PCBOARD.DAT ");

@@ -1,0 +1,120 @@
+#include "stats/history.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "core/file_error.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+DayStats day(const char* date, const char* bytes, const char* files, const char* nuked) {
+  return DayStats{date, bytes, files, nuked};
+}
+
+std::string lines(const DayStats& d) {
+  return d.date.str() + "\r\n" + d.bytes.str() + "\r\n" + d.files.str() + "\r\n" + d.nuked.str() +
+         "\r\n";
+}
+
+std::string describe(const DayStats& d) {
+  return d.date.str() + "|" + d.bytes.str() + "|" + d.files.str() + "|" + d.nuked.str();
+}
+
+TEST(HistoryTest, RollsOverOnlyWhenTheStoredDateDiffers) {
+  const DayStats today = day("03-05-96", "1000", "3", "1");
+  const std::string longText(300, 'x');
+  struct Case {
+    const char* what;
+    std::optional<std::string> stored;
+    std::string written;
+    std::string previous;
+  };
+  const Case cases[] = {
+      {"first pass: both slots today", std::nullopt, lines(today) + lines(today),
+       "03-05-96|1000|3|1"},
+      {"same date: only lines 1 to 4 refreshed",
+       "03-05-96\r\n500\r\n2\r\n0\r\n03-04-96\r\n70\r\n1\r\n0\r\n",
+       lines(today) + "03-04-96\r\n70\r\n1\r\n0\r\n", "03-04-96|70|1|0"},
+      {"another date: latest becomes previous",
+       "03-04-96\r\n700\r\n7\r\n2\r\n03-01-96\r\n10\r\n1\r\n0\r\n",
+       lines(today) + "03-04-96\r\n700\r\n7\r\n2\r\n", "03-04-96|700|7|2"},
+      {"a later date (clock set back) rolls too",
+       "03-09-96\r\n900\r\n9\r\n0\r\n03-08-96\r\n80\r\n8\r\n0\r\n",
+       lines(today) + "03-09-96\r\n900\r\n9\r\n0\r\n", "03-09-96|900|9|0"},
+      {"a date with a trailing blank is another date",
+       "03-05-96 \r\n500\r\n2\r\n0\r\n03-04-96\r\n70\r\n1\r\n0\r\n",
+       lines(today) + "03-05-96 \r\n500\r\n2\r\n0\r\n", "03-05-96 |500|2|0"},
+      {"empty file: previous slot empty", "", lines(today) + "\r\n\r\n\r\n\r\n", "|||"},
+      {"short file: missing lines read empty", "03-04-96\r\n700\r\n",
+       lines(today) + "03-04-96\r\n700\r\n\r\n\r\n", "03-04-96|700||"},
+      {"short file of today keeps its empty previous slot", "03-05-96\r\n500\r\n2\r\n0\r\n",
+       lines(today) + "\r\n\r\n\r\n\r\n", "|||"},
+      {"lines after the eighth are dropped",
+       "03-05-96\r\n500\r\n2\r\n0\r\n03-04-96\r\n70\r\n1\r\n0\r\nextra\r\nmore\r\n",
+       lines(today) + "03-04-96\r\n70\r\n1\r\n0\r\n", "03-04-96|70|1|0"},
+      {"values are carried unchecked, cut at 255", "03-04-96\r\n" + longText + "\r\nmany\r\n-\r\n",
+       lines(today) + "03-04-96\r\n" + longText.substr(0, 255) + "\r\nmany\r\n-\r\n",
+       "03-04-96|" + longText.substr(0, 255) + "|many|-"},
+      {"Ctrl-Z ends the stored file",
+       "03-04-96\r\n700\r\n\x1a"
+       "7\r\n2\r\n",
+       lines(today) + "03-04-96\r\n700\r\n\r\n\r\n", "03-04-96|700||"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    if (c.stored) writeFile("YESTERDA.7", *c.stored);
+    const History history = updateHistory("7", today);
+    EXPECT_EQ(readFile("YESTERDA.7"), c.written);
+    EXPECT_EQ(describe(history.previous), c.previous);
+    EXPECT_EQ(describe(history.latest), "03-05-96|1000|3|1");
+    EXPECT_EQ(listDirectory("."), "YESTERDA.7 ");
+  }
+}
+
+TEST(HistoryTest, LaterPassesOfTheDayKeepTheFirstPassesPrevious) {
+  ScopedTempDir dir;
+  // First pass ever: today is shown as the previous day too.
+  EXPECT_EQ(describe(updateHistory("12", day("03-05-96", "100", "3", "0")).previous),
+            "03-05-96|100|3|0");
+  const History second = updateHistory("12", day("03-05-96", "250", "5", "1"));
+  EXPECT_EQ(describe(second.previous), "03-05-96|100|3|0");
+  EXPECT_EQ(readFile("YESTERDA.12"), "03-05-96\r\n250\r\n5\r\n1\r\n03-05-96\r\n100\r\n3\r\n0\r\n");
+}
+
+TEST(HistoryTest, TwoPassesOnANewDateKeepTheOldDaysFigures) {
+  ScopedTempDir dir;
+  writeFile("YESTERDA.0", "03-04-96\r\n700\r\n7\r\n2\r\n03-01-96\r\n10\r\n1\r\n0\r\n");
+  updateHistory("0", day("03-05-96", "100", "3", "0"));
+  const std::string afterFirst = readFile("YESTERDA.0");
+  EXPECT_EQ(afterFirst, "03-05-96\r\n100\r\n3\r\n0\r\n03-04-96\r\n700\r\n7\r\n2\r\n");
+  const History second = updateHistory("0", day("03-05-96", "250", "5", "0"));
+  EXPECT_EQ(readFile("YESTERDA.0"), "03-05-96\r\n250\r\n5\r\n0\r\n03-04-96\r\n700\r\n7\r\n2\r\n");
+  EXPECT_EQ(describe(second.previous), "03-04-96|700|7|2");
+}
+
+TEST(HistoryTest, ThePreviousDayIsTheLastDayThatRan) {
+  ScopedTempDir dir;
+  updateHistory("0", day("03-05-96", "100", "7", "0"));
+  const History later = updateHistory("0", day("03-08-96", "40", "2", "0"));
+  EXPECT_EQ(describe(later.previous), "03-05-96|100|7|0");
+  EXPECT_EQ(readFile("YESTERDA.0"), "03-08-96\r\n40\r\n2\r\n0\r\n03-05-96\r\n100\r\n7\r\n0\r\n");
+}
+
+TEST(HistoryTest, AHistoryThatCannotBeWrittenEndsTheRun) {
+  ScopedTempDir dir;
+  ::mkdir("YESTERDA.0", 0755);
+  try {
+    updateHistory("0", day("03-05-96", "100", "7", "0"));
+    FAIL() << "a directory in place of the history was written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), 21);  // EISDIR
+  }
+  EXPECT_EQ(listDirectory("."), "YESTERDA.0 ");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "stats/record.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/file_error.hpp"
+#include "core/numbers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+DayStats today(std::int32_t bytes) { return DayStats{"03-05-96", numberText(bytes), "4", "1"}; }
+
+std::string describe(const Record& r) {
+  return numberText(r.bytes).str() + "|" + r.bytesText.str() + "|" + r.files.str() + "|" +
+         r.date.str() + "|" + r.nuked.str();
+}
+
+ino_t inodeOf(const char* path) {
+  struct stat status {};
+  return ::stat(path, &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> stored;
+    std::int32_t bytesToday;
+    std::optional<std::string> written;  // nullopt: the stored file stands unchanged
+    std::string record;
+  };
+  const Case cases[] = {
+      {"no record file, even with 0 bytes", std::nullopt, 0, "0\r\n4\r\n03-05-96\r\n1\r\n",
+       "0|0|4|03-05-96|1"},
+      {"a tie goes to today", "500\r\n9\r\n01-02-96\r\n2\r\n", 500, "500\r\n4\r\n03-05-96\r\n1\r\n",
+       "500|500|4|03-05-96|1"},
+      {"one byte less: the record stands", "500\r\n9\r\n01-02-96\r\n2\r\n", 499, std::nullopt,
+       "500|500|9|01-02-96|2"},
+      {"the comparison is signed: -5 falls to 0", "-5\r\n9\r\n01-02-96\r\n2\r\n", 0,
+       "0\r\n4\r\n03-05-96\r\n1\r\n", "0|0|4|03-05-96|1"},
+      {"a wrapped negative total never beats 0", "0\r\n9\r\n01-02-96\r\n2\r\n", INT32_MIN,
+       std::nullopt, "0|0|9|01-02-96|2"},
+      {"an empty first line: the number comes from the next line",
+       "\r\n800\r\n9\r\n01-02-96\r\n2\r\n", 100, std::nullopt, "800|800|9|01-02-96|2"},
+      {"leading zeros are not shown", "0500\r\n9\r\n01-02-96\r\n2\r\n", 100, std::nullopt,
+       "500|500|9|01-02-96|2"},
+      {"text after the number is skipped", "800 junk\r\n9\r\n01-02-96\r\n2\r\n", 100, std::nullopt,
+       "800|800|9|01-02-96|2"},
+      {"a hexadecimal record", "$320\r\n9\r\n01-02-96\r\n2\r\n", 100, std::nullopt,
+       "800|800|9|01-02-96|2"},
+      {"missing lines read empty while the record stands", "900\r\n", 100, std::nullopt,
+       "900|900|||"},
+      {"an empty file holds a record of 0", "", 0, "0\r\n4\r\n03-05-96\r\n1\r\n",
+       "0|0|4|03-05-96|1"},
+      {"a blank file holds a record of 0", " \r\n\r\n", 1, "1\r\n4\r\n03-05-96\r\n1\r\n",
+       "1|1|4|03-05-96|1"},
+      {"the largest total", "2147483646\r\n9\r\n01-02-96\r\n2\r\n", INT32_MAX,
+       "2147483647\r\n4\r\n03-05-96\r\n1\r\n", "2147483647|2147483647|4|03-05-96|1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    if (c.stored) writeFile("RECORD.3", *c.stored);
+    const ino_t before = inodeOf("RECORD.3");
+    const Record record = updateRecord("3", c.bytesToday, today(c.bytesToday));
+    EXPECT_EQ(describe(record), c.record);
+    if (c.written) {
+      EXPECT_EQ(readFile("RECORD.3"), *c.written);
+    } else {
+      EXPECT_EQ(readFile("RECORD.3"), *c.stored);
+      EXPECT_EQ(inodeOf("RECORD.3"), before) << "a standing record was rewritten";
+    }
+    EXPECT_EQ(listDirectory("."), "RECORD.3 ");
+  }
+}
+
+TEST(RecordTest, AnInvalidRecordNumberEndsTheRunWith106) {
+  const char* stored[] = {"5OO\r\n9\r\n01-02-96\r\n2\r\n", "-\r\n", "12K\r\n", "99999999999\r\n",
+                          "\r\n\r\nx\r\n"};
+  for (const char* bytes : stored) {
+    SCOPED_TRACE(bytes);
+    ScopedTempDir dir;
+    writeFile("RECORD.3", bytes);
+    try {
+      updateRecord("3", 100, today(100));
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), FileError::kInvalidNumber);
+    }
+    EXPECT_EQ(readFile("RECORD.3"), bytes);
+    EXPECT_EQ(listDirectory("."), "RECORD.3 ");
+  }
+}
+
+TEST(RecordTest, ARecordThatCannotBeWrittenEndsTheRun) {
+  ScopedTempDir dir;
+  ::mkdir("RECORD.3", 0755);
+  try {
+    updateRecord("3", 100, today(100));
+    FAIL() << "a directory in place of the record was written";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.code(), 21);  // EISDIR
+  }
+  EXPECT_EQ(listDirectory("."), "RECORD.3 ");
+}
+
+}  // namespace

@@ -4,9 +4,9 @@
 // is drained line by line, which must end. Lines never exceed 255 characters and never hold
 // a CR or a Ctrl-Z. The conversions must agree with the reference syntax and round-trip.
 //
-// Input: byte 0 picks a filler put in front of the content (none, one blank run, or lines
-// of 253 characters) whose length byte 1 sets to just under 128 KiB, so that lines and
-// blank runs straddle the reader's block boundary; byte 2 is the number of operation bytes
+// Input: byte 0 picks a filler put in front of the content (none, or lines of letters or
+// of blanks) whose length byte 1 sets to just under 128 KiB, so that lines and blank runs
+// straddle the reader's block boundary; byte 2 is the number of operation bytes
 // that follow; the rest is the file.
 #include <cstdint>
 #include <cstring>
@@ -22,21 +22,16 @@ namespace {
 
 constexpr std::size_t kBlockBoundary = 128 * 1024;
 
+// Lines of 1021 characters: readLine crosses 128 of them quickly, so the operations can
+// reach the content behind them. Lines of blanks let readNumber run across the boundary.
 std::string filler(std::uint8_t kind, std::uint8_t shortBy) {
+  if (kind % 3 == 0) return {};
+  const std::string line = std::string(1021, kind % 3 == 1 ? 'x' : ' ') + "\r\n";
   const std::size_t length = kBlockBoundary - shortBy;
-  switch (kind % 3) {
-    case 1:
-      return std::string(length, ' ');
-    case 2: {
-      std::string lines;
-      const std::string line = std::string(253, 'x') + "\r\n";
-      while (lines.size() < length) lines += line;
-      lines.resize(length);
-      return lines;
-    }
-    default:
-      return {};
-  }
+  std::string lines;
+  while (lines.size() < length) lines += line;
+  lines.resize(length);
+  return lines;
 }
 
 void checkLine(const ShortText& line) {

@@ -1,0 +1,235 @@
+/* A test-only preload library (LD_PRELOAD) that makes one chosen system call of the program
+ * fail, the way a full disk or a failing device would, and counts the calls of a clean run.
+ * Only the program's own files count: writes on descriptors above 2 (never the console),
+ * fdatasync on files open for writing, close of descriptors that were written or synced
+ * (closing a file only read, or opened for writing and left unused, loses nothing, so its
+ * result tells nothing), and rename.
+ *
+ * Environment:
+ *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write,
+ *                            fdatasync, close, rename, comma-separated (default: all four)
+ *   NOVLST_FAULT_AT          the k-th counted call (from 1) fails; unset or 0: none does
+ *   NOVLST_FAULT_ERRNO       ENOSPC (default), EIO, EACCES, ENOENT or a number
+ *   NOVLST_FAULT_SHORT       when 1, the k-th write takes only half its bytes (at least one)
+ *                            and succeeds, instead of failing
+ *   NOVLST_FAULT_OPEN_PATH   a path exactly as the program opens it: the NOVLST_FAULT_AT-th
+ *                            open of it fails with NOVLST_FAULT_ERRNO (nothing else fails)
+ *   NOVLST_FAULT_OPEN_UNLINK when 1, that open instead removes the file first and then lets
+ *                            the real open report what it finds
+ *   NOVLST_FAULT_COUNT_FILE  at exit, the counts of a run go there, one "kind count" a line
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum { kWrite, kFdatasync, kClose, kRename, kKinds };
+static const char* const kKindNames[kKinds] = {"write", "fdatasync", "close", "rename"};
+
+static int selected[kKinds];
+static long failAt;
+static int failErrno = ENOSPC;
+static int shortWrite;
+static const char* openPath;
+static int openUnlink;
+static long sequence;       /* counted calls of the selected kinds so far */
+static long counts[kKinds]; /* every kind, selected or not */
+static long openCount;
+static int configured;
+
+static ssize_t (*realWrite)(int, const void*, size_t);
+static int (*realFdatasync)(int);
+static int (*realClose)(int);
+static int (*realRename)(const char*, const char*);
+static int (*realOpen)(const char*, int, ...);
+static int (*realOpenat)(int, const char*, int, ...);
+
+static int errnoNamed(const char* text) {
+  if (!text || !*text || strcmp(text, "ENOSPC") == 0) return ENOSPC;
+  if (strcmp(text, "EIO") == 0) return EIO;
+  if (strcmp(text, "EACCES") == 0) return EACCES;
+  if (strcmp(text, "ENOENT") == 0) return ENOENT;
+  return atoi(text);
+}
+
+static void configure(void) {
+  if (configured) return;
+  configured = 1;
+  realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
+  realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  realOpen = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  realOpenat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
+
+  const char* calls = getenv("NOVLST_FAULT_CALLS");
+  for (int kind = 0; kind < kKinds; ++kind) {
+    selected[kind] = !calls || !*calls || strstr(calls, kKindNames[kind]) != NULL;
+  }
+  const char* at = getenv("NOVLST_FAULT_AT");
+  failAt = at ? atol(at) : 0;
+  failErrno = errnoNamed(getenv("NOVLST_FAULT_ERRNO"));
+  const char* shortText = getenv("NOVLST_FAULT_SHORT");
+  shortWrite = shortText && strcmp(shortText, "1") == 0;
+  openPath = getenv("NOVLST_FAULT_OPEN_PATH");
+  if (openPath && !*openPath) openPath = NULL;
+  const char* unlinkText = getenv("NOVLST_FAULT_OPEN_UNLINK");
+  openUnlink = unlinkText && strcmp(unlinkText, "1") == 0;
+}
+
+__attribute__((constructor)) static void start(void) { configure(); }
+
+__attribute__((destructor)) static void report(void) {
+  const char* path = getenv("NOVLST_FAULT_COUNT_FILE");
+  if (!path || !*path) return;
+  FILE* out = fopen(path, "w");
+  if (!out) return;
+  for (int kind = 0; kind < kKinds; ++kind)
+    fprintf(out, "%s %ld\n", kKindNames[kind], counts[kind]);
+  fclose(out);
+}
+
+static int openForWriting(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+/* Descriptors written or synced since they were opened. */
+enum { kTrackedDescriptors = 4096 };
+static unsigned char used[kTrackedDescriptors];
+
+static void markUsed(int fd) {
+  if (fd >= 0 && fd < kTrackedDescriptors) used[fd] = 1;
+}
+
+/* True when `fd` was used; forgets it, as the descriptor is being closed. */
+static int takeUsed(int fd) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return 0;
+  const int wasUsed = used[fd];
+  used[fd] = 0;
+  return wasUsed;
+}
+
+/* Counts one call of `kind`; true when it is the one to fail. */
+static int countCall(int kind) {
+  ++counts[kind];
+  if (!selected[kind] || openPath) return 0;
+  ++sequence;
+  return failAt > 0 && sequence == failAt;
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  configure();
+  if (fd > 2) markUsed(fd);
+  if (fd > 2 && countCall(kWrite)) {
+    if (shortWrite && size > 1) return realWrite(fd, data, size / 2);
+    if (!shortWrite) {
+      errno = failErrno;
+      return -1;
+    }
+  }
+  return realWrite(fd, data, size);
+}
+
+int fdatasync(int fd) {
+  configure();
+  if (fd > 2) markUsed(fd);
+  if (fd > 2 && openForWriting(fd) && countCall(kFdatasync) && !shortWrite) {
+    errno = failErrno;
+    return -1;
+  }
+  return realFdatasync(fd);
+}
+
+int close(int fd) {
+  configure();
+  if (fd > 2 && takeUsed(fd) && openForWriting(fd) && countCall(kClose) && !shortWrite) {
+    /* As the kernel does: the descriptor is gone even though close reports an error. */
+    realClose(fd);
+    errno = failErrno;
+    return -1;
+  }
+  return realClose(fd);
+}
+
+int rename(const char* from, const char* to) {
+  configure();
+  if (countCall(kRename) && !shortWrite) {
+    errno = failErrno;
+    return -1;
+  }
+  return realRename(from, to);
+}
+
+/* True when this open of `path` is the one to fail; may remove the file instead. */
+static int openFails(const char* path) {
+  if (!openPath || strcmp(path, openPath) != 0) return 0;
+  if (++openCount != failAt) return 0;
+  if (openUnlink) {
+    unlink(path);
+    return 0;
+  }
+  return 1;
+}
+
+static mode_t modeArgument(int flags, va_list arguments) {
+  return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(arguments, int) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+  configure();
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  if (openFails(path)) {
+    errno = failErrno;
+    return -1;
+  }
+  return realOpen(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  configure();
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  if (openFails(path)) {
+    errno = failErrno;
+    return -1;
+  }
+  return realOpen(path, flags, mode);
+}
+
+int openat(int directory, const char* path, int flags, ...) {
+  configure();
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  if (openFails(path)) {
+    errno = failErrno;
+    return -1;
+  }
+  return realOpenat(directory, path, flags, mode);
+}
+
+int openat64(int directory, const char* path, int flags, ...) {
+  configure();
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeArgument(flags, arguments);
+  va_end(arguments);
+  if (openFails(path)) {
+    errno = failErrno;
+    return -1;
+  }
+  return realOpenat(directory, path, flags, mode);
+}

@@ -1,0 +1,380 @@
+// Whole runs of the built binary on a small installation of three conferences, with one
+// system call made to fail by the preload library of tests/fault (a full disk, an I/O error,
+// a listing that vanishes after its probe) or with host files the run may not read. After
+// every run each statistics file and bulletin is either exactly as before the run or exactly
+// as a clean run writes it, the files written before the failure come first, no temporary
+// is left behind, and the exit status is the error's code.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+extern char** environ;
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The run date as the binary makes it from the system clock: MM-DD-YY.
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%y", &local);
+  return text;
+}
+
+// A listing entry with its size field after the name and its date at column 24.
+std::string entry(const std::string& name, const std::string& size, const std::string& date) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-12s %9s %s", name.c_str(), size.c_str(), date.c_str());
+  return line;
+}
+
+std::vector<std::string> conferenceBlock(const std::string& name, const std::string& listing) {
+  std::vector<std::string> block(33);
+  block[0] = name;
+  block[14] = listing;
+  return block;
+}
+
+// The files the run reads: settings, list, host files, listings and templates. The
+// templates leave out %T, so what a run writes depends on the date only.
+std::map<std::string, std::string> inputFiles(const std::string& date) {
+  std::vector<std::string> main(30);
+  for (int n = 0; n < 30; ++n) main[n] = "host line " + std::to_string(n + 1);
+  main.push_back("CONF.DAT");
+  std::vector<std::string> conferences = conferenceBlock("Main Board", "main.lst");
+  for (const auto& [name, listing] : {std::pair{"Graphics", "gfx.lst"}, {"Programs", "prog.lst"}}) {
+    const std::vector<std::string> block = conferenceBlock(name, listing);
+    conferences.insert(conferences.end(), block.begin(), block.end());
+  }
+  const std::string header = crlf({"Uploads", "======="});
+  return {
+      {"NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "2"})},
+      {"NOVLST.CNF", crlf({"0", "1", "2"})},
+      {"PCBOARD.DAT", crlf(main)},
+      {"CONF.DAT", crlf(conferences)},
+      {"main.lst", header + crlf({entry("A.ZIP", "1000", date), "   the first file",
+                                  entry("B.ZIP", "*", date), entry("OLD.ZIP", "77", "01-01-90")})},
+      {"gfx.lst", header + crlf({entry("PIC.GIF", "2048", date), entry("ART.JPG", "512", date)})},
+      {"prog.lst", header + crlf({entry("TOOL.ZIP", "4096", date)})},
+      {"NOVLST.TOP", crlf({"@X07New files in %C on %D"})},
+      {"NOVLST.BOT",
+       crlf({"@X08%F files (%N nuked), %B bytes; before: %Z on %Y; record %R on %O", "@WAIT@"})},
+  };
+}
+
+// What an earlier day left: conferences 0 and 1 have every file, conference 2 no record and
+// no bulletin yet. Every record is below today's bytes, so the run rewrites all nine files.
+const std::map<std::string, std::string>& storedFiles() {
+  static const std::map<std::string, std::string> files = {
+      {"YESTERDA.0", crlf({"01-01-90", "100", "1", "0", "12-31-89", "50", "1", "0"})},
+      {"RECORD.0", crlf({"100", "1", "01-01-90", "0"})},
+      {"NOVLST.0", crlf({"an old bulletin"})},
+      {"YESTERDA.1", crlf({"01-01-90", "10", "1", "0", "12-31-89", "5", "1", "0"})},
+      {"RECORD.1", crlf({"10", "1", "01-01-90", "0"})},
+      {"NOVLST.1", crlf({"another old bulletin"})},
+      {"YESTERDA.2", crlf({"01-01-90", "0", "0", "0", "", "", "", ""})},
+  };
+  return files;
+}
+
+// In the order the run writes them.
+const std::vector<std::string> kOutputs = {"YESTERDA.0", "RECORD.0", "NOVLST.0",
+                                           "YESTERDA.1", "RECORD.1", "NOVLST.1",
+                                           "YESTERDA.2", "RECORD.2", "NOVLST.2"};
+
+std::optional<std::string> contentOf(const std::string& path) {
+  if (!fileExists(path)) return std::nullopt;
+  return readFile(path);
+}
+
+struct Outcome {
+  int status = -1;  // exit status, -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the binary in `directory` with `environment` added to the test's own; standard output
+// and standard error go to files beside the directory. `unprivileged` runs it as user and
+// group 65534 (the caller has checked that setpriv can do that).
+Outcome runBinary(const std::string& directory,
+                  const std::map<std::string, std::string>& environment,
+                  bool unprivileged = false) {
+  const std::string outPath = directory + ".out";
+  const std::string errPath = directory + ".err";
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (unprivileged) {
+      ::execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               NOVLST_BINARY, static_cast<char*>(nullptr));
+    } else {
+      ::execl(NOVLST_BINARY, NOVLST_BINARY, static_cast<char*>(nullptr));
+    }
+    ::_exit(127);
+  }
+  int status = 0;
+  Outcome outcome;
+  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    outcome.status = WEXITSTATUS(status);
+  }
+  outcome.out = readFile(outPath);
+  outcome.err = readFile(errPath);
+  return outcome;
+}
+
+// The environment that loads the preload library. A sanitizer runtime of the binary would
+// refuse to come second after it, and need not.
+std::map<std::string, std::string> faultEnvironment(std::map<std::string, std::string> settings) {
+  settings["LD_PRELOAD"] = NOVLST_FAULT_LIBRARY;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  settings["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+  return settings;
+}
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    date_ = today();
+    inputs_ = inputFiles(date_);
+    // The clean run, which also counts the calls that a fault can hit.
+    const std::string clean = root_.path() + "/clean";
+    makeInstallation(clean);
+    const std::string counts = root_.path() + "/counts";
+    const Outcome outcome =
+        runBinary(clean, faultEnvironment({{"NOVLST_FAULT_COUNT_FILE", counts}}));
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (const std::string& name : kOutputs) {
+      after_[name] = contentOf(clean + "/" + name);
+      ASSERT_TRUE(after_[name].has_value()) << name;
+      ASSERT_NE(after_[name], before(name)) << name << " is not rewritten by the run";
+    }
+    std::istringstream lines(readFile(counts));
+    std::string kind;
+    long count;
+    while (lines >> kind >> count) calls_[kind] = count;
+    ASSERT_EQ(calls_.size(), 4u) << readFile(counts);
+  }
+
+  std::optional<std::string> before(const std::string& name) const {
+    const auto stored = storedFiles().find(name);
+    if (stored == storedFiles().end()) return std::nullopt;
+    return stored->second;
+  }
+
+  void makeInstallation(const std::string& directory) {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+    std::filesystem::create_directory(directory);
+    for (const auto& [name, bytes] : inputs_) writeFile(directory + "/" + name, bytes);
+    for (const auto& [name, bytes] : storedFiles()) writeFile(directory + "/" + name, bytes);
+  }
+
+  // One letter per output file in write order: A as the clean run wrote it, B as before the
+  // run, ? anything else.
+  std::string states(const std::string& directory) const {
+    std::string letters;
+    for (const std::string& name : kOutputs) {
+      const std::optional<std::string> now = contentOf(directory + "/" + name);
+      letters += now == after_.at(name) ? 'A' : now == before(name) ? 'B' : '?';
+    }
+    return letters;
+  }
+
+  // No temporary or stray file, and the inputs as they were.
+  void expectOnlyKnownFiles(const std::string& directory) const {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name[0], '.') << "temporary file left behind: " << name;
+      const bool known = inputs_.count(name) > 0 ||
+                         std::find(kOutputs.begin(), kOutputs.end(), name) != kOutputs.end();
+      EXPECT_TRUE(known) << "unexpected file: " << name;
+    }
+    for (const auto& [name, bytes] : inputs_) {
+      EXPECT_EQ(contentOf(directory + "/" + name), bytes) << name;
+    }
+  }
+
+  ScopedTempDir root_;
+  std::string date_;
+  std::map<std::string, std::string> inputs_;
+  std::map<std::string, std::optional<std::string>> after_;
+  std::map<std::string, long> calls_;
+};
+
+TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouched) {
+  struct Failure {
+    const char* errnoName;
+    int status;
+  };
+  const Failure failures[] = {{"ENOSPC", 101}, {"EIO", EIO}};
+  const std::string directory = root_.path() + "/run";
+  int survived = 0;
+  for (const Failure& failure : failures) {
+    for (const char* kind : {"write", "fdatasync", "close", "rename"}) {
+      const long count = calls_.at(kind);
+      EXPECT_GE(count, static_cast<long>(kOutputs.size())) << kind;
+      for (long k = 1; k <= count; ++k) {
+        SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
+        makeInstallation(directory);
+        const Outcome outcome =
+            runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", kind},
+                                                   {"NOVLST_FAULT_AT", std::to_string(k)},
+                                                   {"NOVLST_FAULT_ERRNO", failure.errnoName}}));
+        if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+        EXPECT_EQ(outcome.status, failure.status) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(failure.status) + ": ", 0),
+                  0u)
+            << outcome.err;
+        const std::string letters = states(directory);
+        // Files are written one after another, so the rewritten ones come first; with one
+        // call of the kind per file, the k-th call hits the k-th file.
+        if (count == static_cast<long>(kOutputs.size())) {
+          EXPECT_EQ(letters, std::string(k - 1, 'A') + std::string(kOutputs.size() - k + 1, 'B'));
+        } else {
+          EXPECT_EQ(letters.find('?'), std::string::npos) << letters;
+          EXPECT_EQ(letters.find("BA"), std::string::npos) << letters;
+        }
+        expectOnlyKnownFiles(directory);
+        ++survived;
+      }
+    }
+  }
+  std::printf(
+      "[ faults   ] %d injected failures survived (write %ld, fdatasync %ld, close %ld, "
+      "rename %ld per errno)\n",
+      survived, calls_.at("write"), calls_.at("fdatasync"), calls_.at("close"),
+      calls_.at("rename"));
+}
+
+TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {
+  const std::string directory = root_.path() + "/run";
+  for (long k = 1; k <= calls_.at("write"); ++k) {
+    SCOPED_TRACE("short write " + std::to_string(k));
+    makeInstallation(directory);
+    const Outcome outcome =
+        runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
+                                               {"NOVLST_FAULT_AT", std::to_string(k)},
+                                               {"NOVLST_FAULT_SHORT", "1"}}));
+    if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(states(directory), std::string(kOutputs.size(), 'A'));
+    expectOnlyKnownFiles(directory);
+  }
+}
+
+// A host file that passed its probe and is gone or forbidden when it is opened: the run ends
+// with that errno, and nothing of the pass that met it is written.
+TEST_F(FaultInjectionTest, AHostFileThatVanishesAfterItsProbeEndsTheRun) {
+  struct Row {
+    const char* path;
+    const char* errnoName;
+    bool unlink;
+    int status;
+    const char* states;
+  };
+  const Row rows[] = {
+      {"gfx.lst", "ENOENT", true, ENOENT, "AAABBBBBB"},
+      {"gfx.lst", "EACCES", false, EACCES, "AAABBBBBB"},
+      {"prog.lst", "EIO", false, EIO, "AAAAAABBB"},
+      {"CONF.DAT", "EACCES", false, EACCES, "BBBBBBBBB"},
+      {"PCBOARD.DAT", "ENOENT", true, ENOENT, "BBBBBBBBB"},
+  };
+  const std::string directory = root_.path() + "/run";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + " " + row.errnoName + (row.unlink ? " (removed)" : ""));
+    makeInstallation(directory);
+    // The probe is the first open of the file, the reading the second.
+    const Outcome outcome = runBinary(
+        directory, faultEnvironment({{"NOVLST_FAULT_OPEN_PATH", row.path},
+                                     {"NOVLST_FAULT_AT", "2"},
+                                     {"NOVLST_FAULT_ERRNO", row.errnoName},
+                                     {"NOVLST_FAULT_OPEN_UNLINK", row.unlink ? "1" : "0"}}));
+    if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+    EXPECT_EQ(outcome.status, row.status) << outcome.err;
+    EXPECT_NE(outcome.err.find(row.path), std::string::npos) << outcome.err;
+    EXPECT_EQ(states(directory), row.states);
+    if (row.unlink) {
+      EXPECT_FALSE(fileExists(directory + "/" + row.path));
+      writeFile(directory + "/" + row.path, inputs_.at(row.path));
+    }
+    expectOnlyKnownFiles(directory);
+  }
+}
+
+// Files the run may not read or write, with the run as an ordinary user: a host file it may
+// not read counts as missing; a statistics file it may not replace ends the run untouched.
+TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
+  const bool root = ::geteuid() == 0;
+  if (root && ::system("setpriv --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "running as root without setpriv: cannot drop privileges";
+  }
+  struct Row {
+    const char* file;
+    mode_t mode;
+    int status;
+    const char* states;
+    const char* console;  // a line the console must show
+  };
+  const Row rows[] = {
+      {"PCBOARD.DAT", 0000, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)"},
+      {"PCBOARD.DAT", 0200, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)"},
+      {"CONF.DAT", 0000, 0, "BBBBBBBBB", "Reading novlst.cnf"},
+      {"gfx.lst", 0000, 0, "AAABBBAAA", "Creating bulletin for Programs"},
+      {"YESTERDA.1", 0000, EACCES, "AAABBBBBB", "Creating bulletin for Graphics"},
+      {"RECORD.0", 0444, EACCES, "ABBBBBBBB", "Creating bulletin for Main Board"},
+  };
+  const std::string directory = root_.path() + "/run";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.file) + " with mode " + std::to_string(row.mode));
+    makeInstallation(directory);
+    if (root) {
+      // The ordinary user owns the installation, as the sysop would, and reaches it.
+      ::chmod(root_.path().c_str(), 0777);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+        ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+      }
+      ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((directory + "/" + row.file).c_str(), row.mode), 0);
+    const Outcome outcome = runBinary(directory, {}, root);
+    if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+    EXPECT_EQ(outcome.status, row.status) << outcome.err;
+    EXPECT_NE(outcome.out.find(row.console), std::string::npos) << outcome.out;
+    if (row.status == 0) {
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(row.status) + ": ", 0), 0u)
+          << outcome.err;
+    }
+    EXPECT_EQ(states(directory), row.states);
+    ::chmod((directory + "/" + row.file).c_str(), 0644);
+    expectOnlyKnownFiles(directory);
+  }
+}
+
+}  // namespace

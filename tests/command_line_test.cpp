@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -39,8 +41,9 @@ std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
 }
 
 // Runs the binary in the current directory with `arguments`, standard output and standard
-// error on pipes of their own, and an environment that asks for colours.
-Outcome runBinary(std::vector<std::string> arguments) {
+// error on pipes of their own, and an environment that asks for colours. With
+// `fileSizeLimit`, the disk takes no file beyond that many bytes.
+Outcome runBinary(std::vector<std::string> arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
   arguments.insert(arguments.begin(), NOVLST_BINARY);
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
@@ -55,6 +58,11 @@ Outcome runBinary(std::vector<std::string> arguments) {
     ::close(err[1]);
     ::setenv("TERM", "xterm", 1);
     ::unsetenv("NO_COLOR");
+    if (fileSizeLimit != RLIM_INFINITY) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit = {fileSizeLimit, fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv = argumentVector(arguments);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -119,21 +127,27 @@ Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  // Reading ends with EIO once the child and everything it started have closed the terminal.
-  for (;;) {
+  // Holding the terminal open here keeps what the child wrote readable after it has exited.
+  const int holder = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+  int status = 0;
+  bool exited = false;
+  for (int waited = 0; waited < 600; ++waited) {
+    exited = exited || ::waitpid(child, &status, WNOHANG) == child;
     pollfd fd = {master, POLLIN, 0};
-    if (::poll(&fd, 1, 30000) <= 0) break;
+    if (::poll(&fd, 1, exited ? 0 : 50) <= 0) {
+      if (exited) break;
+      continue;
+    }
     char buffer[4096];
     const ssize_t count = ::read(master, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
     outcome.out.append(buffer, static_cast<std::size_t>(count));
   }
+  if (holder >= 0) ::close(holder);
   ::close(master);
-  int status = 0;
-  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    outcome.status = WEXITSTATUS(status);
-  }
+  if (!exited) exited = ::waitpid(child, &status, 0) == child;
+  if (exited && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   return outcome;
 }
 
@@ -223,6 +237,16 @@ TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListCannotBeWritten) {
   EXPECT_EQ(outcome.out, kBanner +
                              "Creating novlst.cfg                      DONE.\n"
                              "Creating novlst.cnf                      \n");
+}
+
+TEST_F(CommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
+  const Outcome outcome = runBinary({}, 100);
+  EXPECT_EQ(outcome.status, 101);
+  EXPECT_EQ(outcome.err.rfind("novlst: error 101: ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find("NOVLST.CFG"), std::string::npos) << outcome.err;
+  EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      \n");
+  EXPECT_EQ(listDirectory("."), "") << "neither a part of the file nor its temporary stays";
 }
 
 const std::string kGrey = "\x1b[37m";

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,6 +675,46 @@ TEST_F(LineFileTest, WritesIntoDevicesInPlace) {
               full.close();
             }),
             101);
+}
+
+TEST_F(LineFileTest, EndsWith101WhenTheDiskTakesNoMoreAndKeepsTheOldFile) {
+  writeFile("OUT.TXT", "old\r\n");
+  // A file size limit makes the disk refuse the rest of a write, as a full disk does. It is
+  // set in a child process so that nothing else of the tests runs under it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {1000, 1000};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(99);
+    // Buffered until close: the failure shows only there.
+    LineFile small;
+    small.bind("OUT.TXT");
+    if (errorCodeOf([&] {
+          small.openWrite();
+          small.writeLine(std::string(2000, 'n'));
+          small.close();
+        }) != 101) {
+      ::_exit(1);
+    }
+    // More than one block: the failure shows while writing.
+    LineFile big;
+    big.bind("OUT.TXT");
+    if (errorCodeOf([&] {
+          big.openWrite();
+          for (int i = 0; i < 300; ++i) big.writeLine(std::string(1000, 'n'));
+          big.close();
+        }) != 101) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "number of the failed check";
+  EXPECT_EQ(readFile("OUT.TXT"), "old\r\n");
+  EXPECT_EQ(listDirectory("."), "OUT.TXT ");
 }
 
 TEST_F(LineFileTest, LeavesADirectoryAtTheTargetPathAlone) {

@@ -105,6 +105,7 @@ void writeInstallation() {
   writeFile("MAIN.LST", listing({"A.ZIP             1000 03-05-96  First upload",
                                  "   Uploaded on the day:03-05-96 1000",
                                  "B.ZIP                * 03-05-96  Nuked upload",
+                                 "\tT.ZIP              10 03-05-96  Begins with a tab",
                                  "C.ZIP              500 03-04-96  Older upload"}));
   writeFile("ONE.LST", listing({"ONE.ZIP            100 03-05-96  Never read"}));
   writeFile("SECOND.LST", listing({"S.ZIP               77 03-05-96  Second's upload"}));
@@ -118,12 +119,13 @@ TEST(ConferencePassTest, FoundConferenceIsScannedAndWritten) {
   EXPECT_EQ(runPass(*run, 0, console), "Reading Main Board\nCreating bulletin for Main Board\n");
   EXPECT_EQ(run->pass.conferenceName.view(), "Main Board");
   EXPECT_EQ(run->pass.listingPath.view(), "MAIN.LST");
-  EXPECT_EQ(run->pass.filesToday, 2);
+  // The description line with the date at column 24 is skipped; the tab line is an entry.
+  EXPECT_EQ(run->pass.filesToday, 3);
   EXPECT_EQ(run->pass.nukedToday, 1);
-  EXPECT_EQ(run->pass.bytesToday, 1000);
-  EXPECT_EQ(run->pass.packed.lines[1].view(), "A.ZIP @X0FB.ZIP@X08");
-  EXPECT_EQ(readFile("RECORD.0"), "1000\r\n2\r\n03-05-96\r\n1\r\n");
-  EXPECT_EQ(readFile("YESTERDA.0"), "03-05-96\r\n1000\r\n2\r\n1\r\n03-05-96\r\n1000\r\n2\r\n1\r\n");
+  EXPECT_EQ(run->pass.bytesToday, 1010);
+  EXPECT_EQ(run->pass.packed.lines[1].view(), "A.ZIP @X0FB.ZIP@X08 \tT.ZIP");
+  EXPECT_EQ(readFile("RECORD.0"), "1010\r\n3\r\n03-05-96\r\n1\r\n");
+  EXPECT_EQ(readFile("YESTERDA.0"), "03-05-96\r\n1010\r\n3\r\n1\r\n03-05-96\r\n1010\r\n3\r\n1\r\n");
   EXPECT_EQ(listDirectory("."),
             "CONF.DAT MAIN.LST NOVLST.0 ONE.LST PCBOARD.DAT RECORD.0 SECOND.LST YESTERDA.0 ");
 }

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Benchmarks the release novlst on generated installations against cat and awk of the same
+# files, counts the bytes it reads and its peak memory, and prints PASS/FAIL per target.
+# Usage: bench/run.sh [--binary PATH] [--runs N] [--warmup N] [--out DIR] [--keep]
+#   --binary PATH  benchmark this binary instead of building build/release/novlst
+#   --runs N       minimum hyperfine runs per command (default 10)
+#   --warmup N     hyperfine warmup runs per command (default 3)
+#   --out DIR      where the JSON, markdown and summary go (default bench/results)
+#   --keep         keep the generated installations (their directory is printed)
+# Exit status: 0 when every target is met, 1 when one is missed, 2 on a usage or setup error.
+set -euo pipefail
+
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(dirname "$bench_dir")
+binary=""
+runs=10
+warmup=3
+out="$bench_dir/results"
+keep=0
+
+die() {
+  echo "bench: $*" >&2
+  exit 2
+}
+
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --binary) binary=${2:?}; shift 2 ;;
+    --runs) runs=${2:?}; shift 2 ;;
+    --warmup) warmup=${2:?}; shift 2 ;;
+    --out) out=${2:?}; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) die "unknown argument '$1' (try --help)" ;;
+  esac
+done
+
+# Tools. /usr/bin/time comes from Debian's 'time' package, which a minimal system lacks.
+if [[ ! -x /usr/bin/time ]]; then
+  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+    echo "bench: installing Debian's 'time' package for /usr/bin/time"
+    apt-get install -y time >/dev/null || die "apt-get install time failed"
+  else
+    die "/usr/bin/time missing: apt-get install time"
+  fi
+fi
+for tool in hyperfine strace python3 awk cat; do
+  command -v "$tool" >/dev/null || die "$tool missing (Debian package: $tool)"
+done
+
+if [[ -z "$binary" ]]; then
+  echo "bench: building the release binary (cmake --workflow --preset release)"
+  (cd "$repo" && cmake --workflow --preset release >/dev/null) || die "release build failed"
+  binary="$repo/build/release/novlst"
+fi
+[[ -x "$binary" ]] || die "no executable binary at $binary"
+binary=$(cd "$(dirname "$binary")" && pwd)/$(basename "$binary")
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/nvb.XXXXXX")
+cleanup() {
+  if [[ $keep -eq 1 ]]; then
+    echo "bench: installations kept in $scratch"
+  else
+    rm -rf "$scratch"
+  fi
+}
+trap cleanup EXIT
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# The program takes today's local date from the clock; the listings must carry the same one.
+today=$(date +%m-%d-%y)
+generate() {
+  python3 "$bench_dir/gen_install.py" "$scratch/$1" --date "$today" "${@:2}"
+}
+echo "bench: generating installations in $scratch (run date $today)"
+generate w1 --conferences 20 --listing-lines 100000
+generate w2 --conferences 1000 --listing-lines 20
+generate m10k --conferences 1 --listing-lines 10000 --today-share 0.001
+generate m1m --conferences 1 --listing-lines 1000000 --today-share 0.001
+
+# fdatasync turned into a no-op, to show what syncing costs; skipped without a C compiler.
+nosync=""
+if command -v cc >/dev/null; then
+  cc -O2 -shared -fPIC -o "$scratch/nosync.so" "$bench_dir/nosync.c" && nosync="$scratch/nosync.so"
+fi
+
+{
+  echo "date:     $(date)"
+  echo "cores:    $(nproc)"
+  echo "kernel:   $(uname -r)"
+  echo "scratch:  $scratch on $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$scratch" 2>/dev/null ||
+    stat -f -c %T "$scratch")"
+  echo "binary:   $binary"
+  echo "tools:    $(hyperfine --version), awk = $(readlink -f "$(command -v awk)"), $(cat --version | head -1)"
+  lscpu | head
+} >"$out/machine.txt"
+
+for workload in w1 w2; do
+  base="$scratch/$workload"
+  work="$base/work"
+  inputs="$base/host/PCBOARD.DAT $base/host/CNAMES $base/host/up/*.LST"
+  commands=(
+    -n novlst "cd $work && $binary"
+    -n cat "cat $inputs >/dev/null"
+    -n awk "awk -v today=$today -f $bench_dir/scan_today.awk $base/host/up/*.LST >/dev/null"
+  )
+  if [[ -n "$nosync" ]]; then
+    commands+=(-n novlst-nosync "cd $work && LD_PRELOAD=$nosync $binary")
+  fi
+  echo "bench: timing $workload"
+  hyperfine --style basic --warmup "$warmup" --min-runs "$runs" \
+    --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
+    "${commands[@]}" | tee "$base/hyperfine.txt"
+
+  # The same scan by awk, kept for the check of the figures.
+  awk -v today="$today" -f "$bench_dir/scan_today.awk" "$base"/host/up/*.LST >"$base/awk.txt"
+
+  # Every input file as it stands before the run whose reads are counted.
+  (
+    cat "$base/files.txt"
+    find "$work" -maxdepth 1 -type f \( -name 'NOVLST.C[FN][GF]' -o -name 'NOVLST.TOP' \
+      -o -name 'NOVLST.BOT' -o -name 'YESTERDA.*' -o -name 'RECORD.*' \)
+  ) | while read -r path; do echo "$path $(stat -c %s "$path")"; done >"$base/input_sizes.txt"
+  (cd "$work" && strace -y -s 0 -e trace=read,pread64 -o "$base/reads.log" "$binary" >/dev/null)
+  (cd "$work" && strace -c -w -e trace=fdatasync,rename,openat -o "$base/syscalls.txt" \
+    "$binary" >/dev/null)
+done
+
+echo "bench: peak memory"
+mkdir -p "$scratch/mem"
+for workload in m10k m1m; do
+  for _ in 1 2 3 4 5; do
+    (cd "$scratch/$workload/work" && /usr/bin/time -f %M -o "$scratch/mem/rss" "$binary" >/dev/null)
+    cat "$scratch/mem/rss" >>"$scratch/mem/$workload.rss"
+  done
+done
+
+echo
+python3 "$bench_dir/summarize.py" "$out" "$scratch"

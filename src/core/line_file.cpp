@@ -151,14 +151,19 @@ void LineFile::openWrite() {
       fd = temporaryFd;
       temporaryPath_ = temporary;
       targetPath_ = target;
-    } else if (existingFd >= 0) {
+    } else if (existingFd >= 0 && (errno == EACCES || errno == EPERM)) {
       // The directory takes no new file, but the file itself is writable: write in place.
+      // Only for a refusal: on a full disk, emptying the old file would lose it.
       if (::ftruncate(existingFd, 0) != 0) {
         const int savedErrno = errno;
         ::close(existingFd);
         throw systemError(savedErrno, "cannot create", path_);
       }
       fd = existingFd;
+    } else if (existingFd >= 0) {
+      const int savedErrno = errno;
+      ::close(existingFd);
+      throw systemError(savedErrno, "cannot create", path_);
     } else {
       fd = openRetrying(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0) throw systemError(errno, "cannot create", path_);
@@ -286,10 +291,12 @@ void LineFile::abandonWrite() {
 
 void LineFile::close() {
   if (mode_ == Mode::kReading) {
-    ::close(fd_);
+    const int closed = ::close(fd_);
     fd_ = -1;
     mode_ = Mode::kBound;
     position_ = filled_ = 0;
+    // Guarded like every other operation: the system refusing a close is a failing disk.
+    if (closed != 0) throw systemError(errno, "cannot close", path_);
     return;
   }
   if (mode_ != Mode::kWriting) return;

@@ -40,6 +40,7 @@ class ShortText {
 
   friend bool operator==(const ShortText& a, const ShortText& b) { return a.view() == b.view(); }
   friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const char* b) { return a.view() == b; }
 
  private:
   std::uint8_t length_ = 0;

@@ -41,6 +41,10 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv) {
     std::printf("%s\n", kVersionText);
     return 0;
   }
-  std::fprintf(stderr, "novlst: unexpected argument '%s' (try novlst --help)\n", argument);
+  if (argc > 2) {
+    std::fprintf(stderr, "novlst: too many arguments (try novlst --help)\n");
+  } else {
+    std::fprintf(stderr, "novlst: unexpected argument '%s' (try novlst --help)\n", argument);
+  }
   return 2;
 }

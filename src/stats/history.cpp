@@ -34,7 +34,7 @@ History updateHistory(std::string_view conferenceNumber, const DayStats& today) 
     history.previous = readDay(file);
     file.close();
     // Dates are compared as texts, never ordered: a clock set back rolls over too.
-    if (!(history.latest.date == today.date)) history.previous = history.latest;
+    if (history.latest.date != today.date) history.previous = history.latest;
   } else {
     history.previous = today;
   }

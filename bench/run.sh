@@ -92,7 +92,8 @@ fi
   echo "scratch:  $scratch on $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$scratch" 2>/dev/null ||
     stat -f -c %T "$scratch")"
   echo "binary:   $binary"
-  echo "tools:    $(hyperfine --version), awk = $(readlink -f "$(command -v awk)"), $(cat --version | head -1)"
+  echo "tools:    $(hyperfine --version), $(cat --version | head -1)," \
+    "awk = $(readlink -f "$(command -v awk)")"
   lscpu | head
 } >"$out/machine.txt"
 

@@ -125,7 +125,8 @@ def main():
                          f"without it novlst/cat = {median['novlst-nosync'] / median['cat']:.2f}")
         calls = syscall_seconds(os.path.join(base, "syscalls.txt"))
         if calls:
-            lines.append("- strace -c -w (wall time in the call; strace slows each call a little): " +
+            lines.append("- strace -c -w (wall time in the call; strace slows each call a "
+                         "little): " +
                          ", ".join(f"{name} {n} calls {ms(total)} ({1000 * total / n:.2f} ms each)"
                                    for name, (total, n) in sorted(calls.items())))
 
@@ -144,7 +145,8 @@ def main():
         read_ratio = total_read / input_size
         lines += [f"- bytes read: {total_read:,} in {calls:,} read calls "
                   f"(host files {kinds['host']:,}, own files {kinds['own']:,}, "
-                  f"shared libraries {kinds['libraries']:,}, other (time zone data) {kinds['other']:,})",
+                  f"shared libraries {kinds['libraries']:,}, "
+                  f"other (time zone data) {kinds['other']:,})",
                   f"- input files: {input_size:,} bytes in {len(sizes):,} files "
                   f"(host files {host_size:,})",
                   f"- read ratio: {read_ratio:.3f}x of the input files "

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -177,7 +179,7 @@ class FaultInjectionTest : public ::testing::Test {
     std::string kind;
     long count;
     while (lines >> kind >> count) calls_[kind] = count;
-    ASSERT_EQ(calls_.size(), 4u) << readFile(counts);
+    ASSERT_EQ(calls_.size(), 6u) << readFile(counts);
   }
 
   std::optional<std::string> before(const std::string& name) const {
@@ -233,11 +235,14 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
   };
   const Failure failures[] = {{"ENOSPC", 101}, {"EIO", EIO}};
   const std::string directory = root_.path() + "/run";
-  int survived = 0;
+  std::map<std::string, int> survived;
   for (const Failure& failure : failures) {
-    for (const char* kind : {"write", "fdatasync", "close", "rename"}) {
+    for (const char* kind : {"write", "fdatasync", "close", "rename", "mkostemp", "readclose"}) {
       const long count = calls_.at(kind);
-      EXPECT_GE(count, static_cast<long>(kOutputs.size())) << kind;
+      // Every file is written, closed and renamed; syncing before the rename is optional.
+      if (std::string(kind) != "fdatasync") {
+        EXPECT_GE(count, static_cast<long>(kOutputs.size())) << kind;
+      }
       for (long k = 1; k <= count; ++k) {
         SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
         makeInstallation(directory);
@@ -246,11 +251,20 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
                                                    {"NOVLST_FAULT_AT", std::to_string(k)},
                                                    {"NOVLST_FAULT_ERRNO", failure.errnoName}}));
         if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+        const std::string letters = states(directory);
+        // A file that does not exist yet is created in place when no temporary file can be
+        // made: there is nothing to keep, and the run goes on.
+        if (std::string(kind) == "mkostemp" && !before(kOutputs[k - 1])) {
+          EXPECT_EQ(outcome.status, 0) << outcome.err;
+          EXPECT_EQ(letters, std::string(kOutputs.size(), 'A'));
+          expectOnlyKnownFiles(directory);
+          ++survived[kind];
+          continue;
+        }
         EXPECT_EQ(outcome.status, failure.status) << outcome.err;
         EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(failure.status) + ": ", 0),
                   0u)
             << outcome.err;
-        const std::string letters = states(directory);
         // Files are written one after another, so the rewritten ones come first; with one
         // call of the kind per file, the k-th call hits the k-th file.
         if (count == static_cast<long>(kOutputs.size())) {
@@ -260,15 +274,13 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
           EXPECT_EQ(letters.find("BA"), std::string::npos) << letters;
         }
         expectOnlyKnownFiles(directory);
-        ++survived;
+        ++survived[kind];
       }
     }
   }
-  std::printf(
-      "[ faults   ] %d injected failures survived (write %ld, fdatasync %ld, close %ld, "
-      "rename %ld per errno)\n",
-      survived, calls_.at("write"), calls_.at("fdatasync"), calls_.at("close"),
-      calls_.at("rename"));
+  std::string summary;
+  for (const auto& [kind, number] : survived) summary += " " + kind + " " + std::to_string(number);
+  std::printf("[ faults   ] injected failures survived (ENOSPC and EIO):%s\n", summary.c_str());
 }
 
 TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {

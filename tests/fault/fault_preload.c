@@ -2,12 +2,13 @@
  * fail, the way a full disk or a failing device would, and counts the calls of a clean run.
  * Only the program's own files count: writes on descriptors above 2 (never the console),
  * fdatasync on files open for writing, close of descriptors that were written or synced
- * (closing a file only read, or opened for writing and left unused, loses nothing, so its
- * result tells nothing), and rename.
+ * ("close") or read ("readclose"; a descriptor only probed or left unused is not counted),
+ * mkostemp (the temporary file of a replacement) and rename.
  *
  * Environment:
  *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write,
- *                            fdatasync, close, rename, comma-separated (default: all four)
+ *                            fdatasync, close, readclose, mkostemp, rename, comma-separated
+ *                            (default: all of them)
  *   NOVLST_FAULT_AT          the k-th counted call (from 1) fails; unset or 0: none does
  *   NOVLST_FAULT_ERRNO       ENOSPC (default), EIO, EACCES, ENOENT or a number
  *   NOVLST_FAULT_SHORT       when 1, the k-th write takes only half its bytes (at least one)
@@ -29,8 +30,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum { kWrite, kFdatasync, kClose, kRename, kKinds };
-static const char* const kKindNames[kKinds] = {"write", "fdatasync", "close", "rename"};
+enum { kWrite, kFdatasync, kClose, kReadClose, kMkostemp, kRename, kKinds };
+static const char* const kKindNames[kKinds] = {"write",     "fdatasync", "close",
+                                               "readclose", "mkostemp",  "rename"};
 
 static int selected[kKinds];
 static long failAt;
@@ -44,6 +46,8 @@ static long openCount;
 static int configured;
 
 static ssize_t (*realWrite)(int, const void*, size_t);
+static ssize_t (*realRead)(int, void*, size_t);
+static int (*realMkostemp)(char*, int);
 static int (*realFdatasync)(int);
 static int (*realClose)(int);
 static int (*realRename)(const char*, const char*);
@@ -62,6 +66,8 @@ static void configure(void) {
   if (configured) return;
   configured = 1;
   realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+  realMkostemp = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp");
   realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
   realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
   realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
@@ -69,8 +75,16 @@ static void configure(void) {
   realOpenat = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
 
   const char* calls = getenv("NOVLST_FAULT_CALLS");
-  for (int kind = 0; kind < kKinds; ++kind) {
-    selected[kind] = !calls || !*calls || strstr(calls, kKindNames[kind]) != NULL;
+  for (int kind = 0; kind < kKinds; ++kind) selected[kind] = !calls || !*calls;
+  for (const char* item = calls; item && *item;) {
+    const char* end = strchr(item, ',');
+    const size_t length = end ? (size_t)(end - item) : strlen(item);
+    for (int kind = 0; kind < kKinds; ++kind) {
+      if (strlen(kKindNames[kind]) == length && strncmp(item, kKindNames[kind], length) == 0) {
+        selected[kind] = 1;
+      }
+    }
+    item = end ? end + 1 : NULL;
   }
   const char* at = getenv("NOVLST_FAULT_AT");
   failAt = at ? atol(at) : 0;
@@ -100,7 +114,7 @@ static int openForWriting(int fd) {
   return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
-/* Descriptors written or synced since they were opened. */
+/* Descriptors read, written or synced since they were opened. */
 enum { kTrackedDescriptors = 4096 };
 static unsigned char used[kTrackedDescriptors];
 
@@ -137,6 +151,21 @@ ssize_t write(int fd, const void* data, size_t size) {
   return realWrite(fd, data, size);
 }
 
+ssize_t read(int fd, void* data, size_t size) {
+  configure();
+  if (fd > 2) markUsed(fd);
+  return realRead(fd, data, size);
+}
+
+int mkostemp(char* pattern, int flags) {
+  configure();
+  if (countCall(kMkostemp) && !shortWrite) {
+    errno = failErrno;
+    return -1;
+  }
+  return realMkostemp(pattern, flags);
+}
+
 int fdatasync(int fd) {
   configure();
   if (fd > 2) markUsed(fd);
@@ -149,11 +178,14 @@ int fdatasync(int fd) {
 
 int close(int fd) {
   configure();
-  if (fd > 2 && takeUsed(fd) && openForWriting(fd) && countCall(kClose) && !shortWrite) {
-    /* As the kernel does: the descriptor is gone even though close reports an error. */
-    realClose(fd);
-    errno = failErrno;
-    return -1;
+  if (fd > 2 && takeUsed(fd)) {
+    const int kind = openForWriting(fd) ? kClose : kReadClose;
+    if (countCall(kind) && !shortWrite) {
+      /* As the kernel does: the descriptor is gone even though close reports an error. */
+      realClose(fd);
+      errno = failErrno;
+      return -1;
+    }
   }
   return realClose(fd);
 }

@@ -30,6 +30,8 @@ bool showing();
 
 // A directory made once per process (under $TMPDIR, else /dev/shm, else /tmp), removed at
 // exit. enter() makes it the current directory until leave(); clear() removes every entry.
+// A crash while it is entered leaves libFuzzer's artifact in it unless -artifact_prefix is
+// an absolute path, as run_fuzz.sh passes.
 class WorkDir {
  public:
   static WorkDir& instance();

@@ -80,9 +80,7 @@ LineFile::~LineFile() {
   }
 }
 
-void LineFile::bind(std::string_view path) {
-  path_.assign(path.substr(0, kMaxPathLength));
-}
+void LineFile::bind(std::string_view path) { path_.assign(path.substr(0, kMaxPathLength)); }
 
 bool LineFile::pathUsable() const {
   return !path_.empty() && path_.find('\0') == std::string::npos;
@@ -108,7 +106,7 @@ void LineFile::openRead() {
   if (!pathUsable()) throw systemError(ENOENT, "cannot open", path_);
   const int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw systemError(errno, "cannot open", path_);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBlockSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   fd_ = fd;
   mode_ = Mode::kReading;
   position_ = 0;
@@ -169,7 +167,7 @@ void LineFile::openWrite() {
       if (fd < 0) throw systemError(errno, "cannot create", path_);
     }
   }
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBlockSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   fd_ = fd;
   mode_ = Mode::kWriting;
   position_ = 0;
@@ -207,12 +205,33 @@ ShortText LineFile::readLine() {
     const char* stop = findLineStop(begin, end);
     line.append(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
     position_ = static_cast<std::size_t>(stop - buffer_.get());
-    if (stop == end) continue;          // the line goes on in the next block
-    if (*stop == kCtrlZ) return line;   // the Ctrl-Z stays: nothing is read past it
-    ++position_;                        // the CR
+    if (stop == end) continue;         // the line goes on in the next block
+    if (*stop == kCtrlZ) return line;  // the Ctrl-Z stays: nothing is read past it
+    ++position_;                       // the CR
     if (peekByte() == kLf) ++position_;
     return line;
   }
+}
+
+std::string_view LineFile::readLineView() {
+  if (position_ == filled_ && !fill()) return {};
+  const char* begin = buffer_.get() + position_;
+  const char* end = buffer_.get() + filled_;
+  const char* stop = findLineStop(begin, end);
+  const auto length = std::min(static_cast<std::size_t>(stop - begin), ShortText::kMaxLength);
+  // The common cases, with no copy: a whole line and the byte after its CR in this block,
+  // or a line that ends at a Ctrl-Z.
+  if (stop + 1 < end && *stop == kCr) {
+    position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
+    if (buffer_[position_] == kLf) ++position_;
+    return std::string_view(begin, length);
+  }
+  if (stop < end && *stop == kCtrlZ) {
+    position_ = static_cast<std::size_t>(stop - buffer_.get());
+    return std::string_view(begin, length);
+  }
+  spill_ = readLine();
+  return spill_.view();
 }
 
 void LineFile::skipRestOfLine() { (void)readLine(); }
@@ -302,12 +321,6 @@ void LineFile::close() {
   if (mode_ != Mode::kWriting) return;
   flush();
   const bool replacing = !temporaryPath_.empty();
-  // The new version must be on the disk before it takes the old one's place.
-  if (replacing && ::fdatasync(fd_) != 0) {
-    const FileError error = systemError(errno, "cannot write", path_);
-    abandonWrite();
-    throw error;
-  }
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) {

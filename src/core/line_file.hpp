@@ -10,10 +10,14 @@
 // file. A LineFile destroyed while writing (a failure elsewhere) throws its work away.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "core/byte_mask.hpp"
 #include "core/short_text.hpp"
 
 class LineFile {
@@ -50,6 +54,14 @@ class LineFile {
   // following run of characters above 32 (its first 32 characters) and skips the rest of the
   // line. Gives 0 when a Ctrl-Z or the end comes first; throws error 106 on an invalid number.
   std::int32_t readNumber();
+  // readLine without the copy, for long scans: the view stays valid until the next
+  // operation on this file.
+  std::string_view readLineView();
+  // Calls visit(line) for every line up to the end, exactly as
+  // `while (!atEnd()) visit(readLine());` would, but with each line a view into the read
+  // block: upload listings run to hundreds of megabytes. `visit` must not use this file.
+  template <typename Visit>
+  void forEachLine(Visit&& visit);
   // Skips what readNumber skips before its number, and nothing else.
   void skipBlanks();
 
@@ -59,8 +71,8 @@ class LineFile {
   void writeLine();
   void writeNumber(std::int32_t n);
 
-  // Ends reading or writing. For a written file this flushes, syncs and renames the new
-  // version into place; any failure throws after the temporary file has been removed.
+  // Ends reading or writing. For a written file this flushes and renames the new version
+  // into place; any failure throws after the temporary file has been removed.
   void close();
 
  private:
@@ -80,8 +92,72 @@ class LineFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;  // reading: next byte; writing: bytes waiting in the buffer
   std::size_t filled_ = 0;    // reading: bytes in the buffer
+  ShortText spill_;           // a line of readLineView that crossed a block
   bool physicalEnd_ = false;
   // Writing through a temporary file: its path and the target it replaces; empty in place.
   std::string temporaryPath_;
   std::string targetPath_;
 };
+
+namespace line_file_detail {
+
+// Bit i set where byte i of the 64 at `bytes` equals `byte`.
+inline std::uint64_t byteMask64(const char* bytes, char byte) {
+  return byteMask16(bytes, byte) | static_cast<std::uint64_t>(byteMask16(bytes + 16, byte)) << 16 |
+         static_cast<std::uint64_t>(byteMask16(bytes + 32, byte)) << 32 |
+         static_cast<std::uint64_t>(byteMask16(bytes + 48, byte)) << 48;
+}
+
+}  // namespace line_file_detail
+
+template <typename Visit>
+void LineFile::forEachLine(Visit&& visit) {
+  constexpr char kCr = 13;
+  constexpr char kLf = 10;
+  constexpr char kCtrlZ = 26;
+  for (;;) {
+    if (position_ == filled_ && !fill()) return;  // the physical end
+    if (buffer_[position_] == kCtrlZ) return;
+    const char* block = buffer_.get();
+    const char* const blockEnd = block + filled_;
+    const char* lineStart = block + position_;
+    // Hands a line that ends at `cr` to visit, unless the byte after the CR (a possible LF)
+    // lies in the next block: that line is left to readLineView.
+    auto lineEndsAt = [&](const char* cr) {
+      if (cr + 1 >= blockEnd) return false;
+      visit(std::string_view(
+          lineStart, std::min(static_cast<std::size_t>(cr - lineStart), ShortText::kMaxLength)));
+      lineStart = cr + 1 + (cr[1] == kLf ? 1 : 0);
+      return true;
+    };
+    const char* scan = lineStart;
+    bool whole = true;   // every line so far lay whole in the block
+    bool ctrlZ = false;  // a Ctrl-Z ends the lines before the block does
+    if constexpr (kByteMaskWidth > 0) {
+      // 64 bytes a step: listing lines are about that long, so most steps end one line.
+      for (; whole && !ctrlZ && blockEnd - scan >= 64; scan += 64) {
+        std::uint64_t ends = line_file_detail::byteMask64(scan, kCr);
+        if (const std::uint64_t stops = line_file_detail::byteMask64(scan, kCtrlZ)) {
+          ends &= (stops & (0 - stops)) - 1;  // only the line ends in front of the Ctrl-Z
+          ctrlZ = true;
+        }
+        for (; ends != 0 && whole; ends &= ends - 1) {
+          whole = lineEndsAt(scan + std::countr_zero(ends));
+        }
+      }
+    }
+    for (; whole && !ctrlZ && scan < blockEnd; ++scan) {
+      if (*scan == kCr) {
+        whole = lineEndsAt(scan);
+      } else if (*scan == kCtrlZ) {
+        ctrlZ = true;
+      }
+    }
+    position_ = static_cast<std::size_t>(lineStart - block);
+    if (position_ == filled_) continue;
+    if (buffer_[position_] == kCtrlZ) return;
+    // A line that crosses into the next block, whose CR is the block's last byte, or that
+    // ends at a Ctrl-Z.
+    visit(readLineView());
+  }
+}

@@ -1,6 +1,7 @@
 #include "host/listing_scan.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "bulletin/bulletin_writer.hpp"
 #include "core/line_file.hpp"
@@ -47,9 +48,27 @@ void packName(std::string_view name, bool nuked, const Settings& settings, Packe
   }
 }
 
+namespace {
+
+// Whether the date field (column 24 to the next space) equals `runDate`, compared in
+// place: most lines of a listing are of other days and fail at the first bytes.
+bool datedOn(std::string_view line, std::string_view runDate) {
+  const std::size_t start = kDateColumn - 1;
+  if (runDate.empty()) return line.size() <= start || line[start] == ' ';
+  const std::size_t end = start + runDate.size();
+  if (line.size() < end) return false;
+  for (std::size_t i = 0; i < runDate.size(); ++i) {
+    // A space ends the field, so it can never match even a date that holds one.
+    if (line[start + i] != runDate[i] || runDate[i] == ' ') return false;
+  }
+  return line.size() == end || line[end] == ' ';
+}
+
+}  // namespace
+
 void examineEntry(std::string_view line, std::string_view runDate, const Settings& settings,
                   PassState& pass) {
-  if (fieldAt(line, kDateColumn - 1) != runDate) return;
+  if (!datedOn(line, runDate)) return;
   pass.filesToday = incremented(pass.filesToday);
   const std::string_view name = fieldAt(line, 0);
   std::size_t sizeStart = name.size();
@@ -77,10 +96,20 @@ void scanListing(RunContext& run) {
   }
   for (int line = 0; line < run.settings.headerHeight; ++line) (void)listing.readLine();
   const std::string_view runDate = run.stamps.runDate;
-  while (!listing.atEnd()) {
-    const ShortText line = listing.readLine();
+  // Nearly every line of a long listing is a description or of another day. For a run date
+  // of eight characters, as the clock gives, one comparison of the eight bytes at the date
+  // column tells such lines apart without a branch per byte; the rest is examined in full.
+  const bool quickTest = runDate.size() == 8 && runDate.find(' ') == std::string_view::npos;
+  std::uint64_t dateBytes = 0;
+  if (quickTest) std::memcpy(&dateBytes, runDate.data(), sizeof dateBytes);
+  listing.forEachLine([&](std::string_view line) {
+    if (quickTest && line.size() >= kDateColumn - 1 + sizeof dateBytes) {
+      std::uint64_t field;
+      std::memcpy(&field, line.data() + kDateColumn - 1, sizeof field);
+      if ((field != dateBytes) | (line[0] == ' ')) return;
+    }
     if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, run.settings, run.pass);
-  }
+  });
   listing.close();
   runBulletinStep(run);
 }

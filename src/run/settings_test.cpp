@@ -10,29 +10,15 @@
 
 #include "core/console.hpp"
 #include "core/file_error.hpp"
+#include "support/created_settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 const std::string kCtrlZ = "\x1a";  // ends a file wherever it stands
 
-const std::string kRule = " " + std::string(76, '-');
-const std::string kCreatedFile =
-    "C:\\PCB\\PCBOARD.DAT\r\n"
-    "@X08\r\n"
-    "@X0F\r\n"
-    "@X08\r\n"
-    "@X07\r\n"
-    "5\r\n" +
-    kRule + "\r\n" +
-    " Line 1: The path AND file name of PCBOARD.DAT\r\n"
-    " Line 2: Color of the files in the bulletin\r\n"
-    " Line 3: Color of the COLORNUKE files.. nuked\r\n"
-    " Line 4: Color 1  (border/header/footer/text)\r\n"
-    " Line 5: Color 2  (stats/t4f)\r\n"
-    " Line 6: The heigth of the header to your ul dir\r\n" +
-    kRule + "\r\n" + " Only lines 1 to 6 are read; edit them, the rest is help text.\r\n" + kRule +
-    "\r\n";
+const std::string& kRule = kSettingsRule;
+const std::string& kCreatedFile = kCreatedSettingsFile;
 
 const std::string kReadingLabel = "Reading novlst.cfg                       ";
 const std::string kCreatingLabel = "Creating novlst.cfg                      ";

@@ -1,8 +1,9 @@
 // Fuzz target: LineFile reading and the number conversions on arbitrary bytes.
-// The file is read with a mix of readLine, atEnd, readNumber and skipBlanks chosen by the
-// input, and every answer is compared with ReferenceReader on the same bytes; then the rest
-// is drained line by line, which must end. Lines never exceed 255 characters and never hold
-// a CR or a Ctrl-Z. The conversions must agree with the reference syntax and round-trip.
+// The file is read with a mix of readLine, atEnd, readNumber, skipBlanks, readLineView and
+// forEachLine chosen by the input, and every answer is compared with ReferenceReader on the
+// same bytes; then the rest is drained line by line, which must end. Lines never exceed 255
+// characters and never hold a CR or a Ctrl-Z. The conversions must agree with the reference syntax
+// and round-trip.
 //
 // Input: byte 0 picks a filler put in front of the content (none, or lines of letters or
 // of blanks) whose length byte 1 sets to just under 128 KiB, so that lines and blank runs
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
@@ -25,8 +27,9 @@ constexpr std::size_t kBlockBoundary = 128 * 1024;
 // Lines of 1021 characters: readLine crosses 128 of them quickly, so the operations can
 // reach the content behind them. Lines of blanks let readNumber run across the boundary.
 std::string filler(std::uint8_t kind, std::uint8_t shortBy) {
-  if (kind % 3 == 0) return {};
-  const std::string line = std::string(1021, kind % 3 == 1 ? 'x' : ' ') + "\r\n";
+  // Rare, as these inputs cost a hundred times more than the others.
+  if (kind % 8 != 1 && kind % 8 != 2) return {};
+  const std::string line = std::string(1021, kind % 8 == 1 ? 'x' : ' ') + "\r\n";
   const std::size_t length = kBlockBoundary - shortBy;
   std::string lines;
   while (lines.size() < length) lines += line;
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ReferenceReader reference(content);
   bool stopped = false;  // an invalid number ends a run; what follows it is not defined
   for (const char op : ops) {
-    switch (static_cast<unsigned char>(op) % 4) {
+    switch (static_cast<unsigned char>(op) % 6) {
       case 0: {
         const ShortText line = file.readLine();
         checkLine(line);
@@ -108,10 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
       }
-      default:
+      case 3:
         file.skipBlanks();
         reference.skipBlanks();
         break;
+      case 4: {
+        const std::string_view line = file.readLineView();
+        FUZZ_CHECK(line.size() <= 255, "readLineView too long");
+        FUZZ_CHECK(line == reference.readLine(), "readLineView");
+        break;
+      }
+      default: {
+        std::vector<std::string> lines;
+        file.forEachLine([&lines](std::string_view line) { lines.emplace_back(line); });
+        for (const std::string& line : lines) {
+          FUZZ_CHECK(!reference.atEnd(), "forEachLine went past the end");
+          FUZZ_CHECK(line == reference.readLine(), "forEachLine");
+        }
+        FUZZ_CHECK(reference.atEnd(), "forEachLine stopped early");
+        FUZZ_CHECK(file.atEnd(), "not at the end after forEachLine");
+        break;
+      }
     }
     if (stopped) break;
   }

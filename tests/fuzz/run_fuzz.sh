@@ -10,6 +10,21 @@ cd "$(dirname "$0")/../.."
 seconds="${1:-30}"
 targets=(line_reader listing_scan macros whole_run)
 
+# clang++ and libFuzzer's runtime come from Debian's clang and libclang-rt-14-dev packages.
+runtime_present() {
+  [[ -f "$(clang++ -print-file-name="libclang_rt.fuzzer-$(uname -m).a" 2>/dev/null)" ]]
+}
+if ! command -v clang++ >/dev/null || ! runtime_present; then
+  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+    echo "run_fuzz: installing Debian's clang and libclang-rt-14-dev"
+    apt-get install -y clang libclang-rt-14-dev >/dev/null ||
+      { echo "run_fuzz: apt-get install failed" >&2; exit 1; }
+  else
+    echo "run_fuzz: clang++ with libFuzzer missing: apt-get install clang libclang-rt-14-dev" >&2
+    exit 1
+  fi
+fi
+
 cmake --workflow --preset fuzz
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/novlst-fuzz-run-XXXXXX")"

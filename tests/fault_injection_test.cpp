@@ -342,8 +342,10 @@ TEST_F(FaultInjectionTest, AHostFileThatVanishesAfterItsProbeEndsTheRun) {
 // not read counts as missing; a statistics file it may not replace ends the run untouched.
 TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
   const bool root = ::geteuid() == 0;
-  if (root && ::system("setpriv --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "running as root without setpriv: cannot drop privileges";
+  if (root && ::system("setpriv --reuid=65534 --regid=65534 --clear-groups '" NOVLST_BINARY
+                       "' --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "running as root, and user 65534 cannot run " << NOVLST_BINARY
+                 << " through setpriv";
   }
   struct Row {
     const char* file;

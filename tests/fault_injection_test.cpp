@@ -252,15 +252,6 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
                                                    {"NOVLST_FAULT_ERRNO", failure.errnoName}}));
         if (today() != date_) GTEST_SKIP() << "the date changed during the test";
         const std::string letters = states(directory);
-        // A file that does not exist yet is created in place when no temporary file can be
-        // made: there is nothing to keep, and the run goes on.
-        if (std::string(kind) == "mkostemp" && !before(kOutputs[k - 1])) {
-          EXPECT_EQ(outcome.status, 0) << outcome.err;
-          EXPECT_EQ(letters, std::string(kOutputs.size(), 'A'));
-          expectOnlyKnownFiles(directory);
-          ++survived[kind];
-          continue;
-        }
         EXPECT_EQ(outcome.status, failure.status) << outcome.err;
         EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(failure.status) + ": ", 0),
                   0u)

@@ -48,7 +48,7 @@ int runBinaryWithin(std::chrono::seconds limit, const std::string& outPath) {
 // The probe opens without waiting for a writer, so a named pipe passes it; reading it then
 // waited for a writer that never came, and the run never ended. A pipe with no writer has
 // nothing to read: the listing is empty and the pass ends without a bulletin.
-TEST(FuzzFindingsTest, DISABLED_AListingThatIsAPipeWithoutWriterReadsAsEmpty) {
+TEST(FuzzFindingsTest, AListingThatIsAPipeWithoutWriterReadsAsEmpty) {
   ScopedTempDir dir;
   writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
   writeFile("NOVLST.CNF", crlf({"0"}));

@@ -104,8 +104,16 @@ bool LineFile::probe() {
 void LineFile::openRead() {
   if (mode_ != Mode::kBound) close();
   if (!pathUsable()) throw systemError(ENOENT, "cannot open", path_);
-  const int fd = openRetrying(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a pipe with no writer reads as empty instead of holding
+  // the run forever; reads then block as usual.
+  const int fd = openRetrying(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw systemError(errno, "cannot open", path_);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int savedErrno = errno;
+    ::close(fd);
+    throw systemError(savedErrno, "cannot open", path_);
+  }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
   fd_ = fd;
   mode_ = Mode::kReading;
@@ -149,19 +157,19 @@ void LineFile::openWrite() {
       fd = temporaryFd;
       temporaryPath_ = temporary;
       targetPath_ = target;
-    } else if (existingFd >= 0 && (errno == EACCES || errno == EPERM)) {
+    } else if (errno != EACCES && errno != EPERM) {
+      // A full disk, say: writing in place would empty the old file or leave half a new one.
+      const int savedErrno = errno;
+      if (existingFd >= 0) ::close(existingFd);
+      throw systemError(savedErrno, "cannot create", path_);
+    } else if (existingFd >= 0) {
       // The directory takes no new file, but the file itself is writable: write in place.
-      // Only for a refusal: on a full disk, emptying the old file would lose it.
       if (::ftruncate(existingFd, 0) != 0) {
         const int savedErrno = errno;
         ::close(existingFd);
         throw systemError(savedErrno, "cannot create", path_);
       }
       fd = existingFd;
-    } else if (existingFd >= 0) {
-      const int savedErrno = errno;
-      ::close(existingFd);
-      throw systemError(savedErrno, "cannot create", path_);
     } else {
       fd = openRetrying(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       if (fd < 0) throw systemError(errno, "cannot create", path_);

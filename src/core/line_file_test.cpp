@@ -293,10 +293,18 @@ TEST_F(LineFileTest, ReadsWhateverPiecesTheSystemHandsOver) {
   const std::vector<std::string> pieces = {"12",          "34\r", "\n",        "next\r", "\r",
                                            "\nlast\r\n",  "  ",   "\r",        "\n 5",   "67 x\r",
                                            "\nafter\r\n", "\x1a", "hidden\r\n"};
+  // The writer must be connected before the file is opened: a pipe without one reads as
+  // empty. A reader held open meanwhile lets the writer's open go through.
+  const int holder = ::open("PIPE", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     const int fd = ::open("PIPE", O_WRONLY);
+    if (fd < 0 || ::write(ready[1], "x", 1) != 1) ::_exit(1);
+    ::usleep(20000);  // the reader opens before the first piece arrives
     for (const std::string& piece : pieces) {
       if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) {
         ::_exit(1);
@@ -305,9 +313,14 @@ TEST_F(LineFileTest, ReadsWhateverPiecesTheSystemHandsOver) {
     }
     ::_exit(0);
   }
+  char signal;
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
   LineFile file;
   file.bind("PIPE");
   file.openRead();
+  ::close(holder);
+  ::close(ready[0]);
+  ::close(ready[1]);
   EXPECT_EQ(file.readLine().view(), "1234");
   EXPECT_EQ(file.readLine().view(), "next");
   EXPECT_EQ(file.readLine().view(), "");

@@ -79,12 +79,6 @@ generate w2 --conferences 1000 --listing-lines 20
 generate m10k --conferences 1 --listing-lines 10000 --today-share 0.001
 generate m1m --conferences 1 --listing-lines 1000000 --today-share 0.001
 
-# fdatasync turned into a no-op, to show what syncing costs; skipped without a C compiler.
-nosync=""
-if command -v cc >/dev/null; then
-  cc -O2 -shared -fPIC -o "$scratch/nosync.so" "$bench_dir/nosync.c" && nosync="$scratch/nosync.so"
-fi
-
 {
   echo "date:     $(date)"
   echo "cores:    $(nproc)"
@@ -92,6 +86,11 @@ fi
   echo "scratch:  $scratch on $(findmnt -n -o SOURCE,FSTYPE,OPTIONS -T "$scratch" 2>/dev/null ||
     stat -f -c %T "$scratch")"
   echo "binary:   $binary"
+  checkout=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
+  if git -C "$repo" status --porcelain -- src CMakeLists.txt 2>/dev/null | grep -q .; then
+    checkout+=" (src has uncommitted changes)"
+  fi
+  echo "checkout: $checkout"
   echo "tools:    $(hyperfine --version), $(cat --version | head -1)," \
     "awk = $(readlink -f "$(command -v awk)")"
   lscpu | head
@@ -106,9 +105,6 @@ for workload in w1 w2; do
     -n cat "cat $inputs >/dev/null"
     -n awk "awk -v today=$today -f $bench_dir/scan_today.awk $base/host/up/*.LST >/dev/null"
   )
-  if [[ -n "$nosync" ]]; then
-    commands+=(-n novlst-nosync "cd $work && LD_PRELOAD=$nosync $binary")
-  fi
   echo "bench: timing $workload"
   hyperfine --style basic --warmup "$warmup" --min-runs "$runs" \
     --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
@@ -124,8 +120,7 @@ for workload in w1 w2; do
       -o -name 'NOVLST.BOT' -o -name 'YESTERDA.*' -o -name 'RECORD.*' \)
   ) | while read -r path; do echo "$path $(stat -c %s "$path")"; done >"$base/input_sizes.txt"
   (cd "$work" && strace -y -s 0 -e trace=read,pread64 -o "$base/reads.log" "$binary" >/dev/null)
-  (cd "$work" && strace -c -w -e trace=fdatasync,rename,openat -o "$base/syscalls.txt" \
-    "$binary" >/dev/null)
+  (cd "$work" && strace -c -w -e trace=rename,openat -o "$base/syscalls.txt" "$binary" >/dev/null)
 done
 
 echo "bench: peak memory"

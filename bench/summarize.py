@@ -4,8 +4,8 @@
 Reads, for each workload W (w1, w2): OUT/W.json (hyperfine), SCRATCH/W/reads.log (strace -y of
 the reads of one run), SCRATCH/W/input_sizes.txt (path and size of every input file before that
 run), SCRATCH/W/syscalls.txt (strace -c -w of
-fdatasync, rename and openat), SCRATCH/W/expected.txt,
-SCRATCH/W/awk.txt and the YESTERDA.<n> files the runs left; and SCRATCH/mem/*.rss.
+rename and openat), SCRATCH/W/expected.txt, SCRATCH/W/awk.txt and the YESTERDA.<n> files the
+runs left; and SCRATCH/mem/*.rss.
 Writes OUT/summary.md and prints it. Exit status 1 when a target is missed.
 """
 
@@ -108,21 +108,18 @@ def main():
         timings = load_hyperfine(os.path.join(out, f"{workload}.json"))
         median = {name: r["median"] for name, r in timings.items()}
         lines += [f"## {workload.upper()}", "",
-                  "| command | median | mean ± σ | min | max | runs |",
-                  "|---|---|---|---|---|---|"]
+                  "| command | median | mean ± σ | min | max | user / sys (mean) | runs |",
+                  "|---|---|---|---|---|---|---|"]
         for name, r in timings.items():
             lines.append(f"| {name} | {ms(r['median'])} | {ms(r['mean'])} ± {ms(r['stddev'])} "
-                         f"| {ms(r['min'])} | {ms(r['max'])} | {len(r['times'])} |")
+                         f"| {ms(r['min'])} | {ms(r['max'])} "
+                         f"| {r['user'] * 1000:.0f} / {r['system'] * 1000:.0f} ms "
+                         f"| {len(r['times'])} |")
         novlst = median["novlst"]
         ratio_cat = novlst / median["cat"]
         ratio_awk = novlst / median["awk"]
         time_ratios[workload] = ratio_cat
         lines += ["", f"- novlst/cat = {ratio_cat:.2f}, novlst/awk = {ratio_awk:.2f}"]
-        if "novlst-nosync" in median:
-            saved = novlst - median["novlst-nosync"]
-            lines.append(f"- fdatasync (from the no-sync preload): novlst - novlst-nosync = "
-                         f"{ms(saved)} of {ms(novlst)} median ({100 * saved / novlst:.0f}%); "
-                         f"without it novlst/cat = {median['novlst-nosync'] / median['cat']:.2f}")
         calls = syscall_seconds(os.path.join(base, "syscalls.txt"))
         if calls:
             lines.append("- strace -c -w (wall time in the call; strace slows each call a "

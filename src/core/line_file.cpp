@@ -282,10 +282,7 @@ void LineFile::flush() {
     const ssize_t count = ::write(fd_, buffer_.get() + done, position_ - done);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
-      const FileError error =
-          count < 0 ? systemError(errno, "cannot write", path_) : shortWriteError(path_);
-      abandonWrite();
-      throw error;
+      failWriting(count < 0 ? systemError(errno, "cannot write", path_) : shortWriteError(path_));
     }
     done += static_cast<std::size_t>(count);
   }
@@ -316,6 +313,11 @@ void LineFile::abandonWrite() {
   mode_ = Mode::kBound;
 }
 
+void LineFile::failWriting(const FileError& error) {
+  abandonWrite();
+  throw error;
+}
+
 void LineFile::close() {
   if (mode_ == Mode::kReading) {
     const int closed = ::close(fd_);
@@ -331,15 +333,9 @@ void LineFile::close() {
   const bool replacing = !temporaryPath_.empty();
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0) {
-    const FileError error = systemError(errno, "cannot write", path_);
-    abandonWrite();
-    throw error;
-  }
+  if (closed != 0) failWriting(systemError(errno, "cannot write", path_));
   if (replacing && ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
-    const FileError error = systemError(errno, "cannot replace", path_);
-    abandonWrite();
-    throw error;
+    failWriting(systemError(errno, "cannot replace", path_));
   }
   temporaryPath_.clear();
   targetPath_.clear();

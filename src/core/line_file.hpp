@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/byte_mask.hpp"
+#include "core/file_error.hpp"
 #include "core/short_text.hpp"
 
 class LineFile {
@@ -84,6 +85,8 @@ class LineFile {
   void flush();
   void writeBytes(const char* data, std::size_t size);
   void abandonWrite();  // closes the descriptor and removes the temporary file
+  // Abandons the write and throws `error`, made before anything else can change errno.
+  [[noreturn]] void failWriting(const FileError& error);
   bool pathUsable() const;
 
   std::string path_;

@@ -1,18 +1,29 @@
 #include "run/command_line.hpp"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "run/driver.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: novlst [--help | --version]\n"
+    "Usage: novlst [--dry-run] [--date YYYY-MM-DD]\n"
+    "       novlst --help | --version\n"
     "\n"
     "Writes the new-uploads bulletin NOVLST.<n> of every conference listed in NOVLST.CNF,\n"
     "from the upload listings named by the host's PCBOARD.DAT and conference file.\n"
-    "Run it without arguments in its own working directory, for example nightly.\n"
+    "Run it in its own working directory, for example nightly.\n"
+    "\n"
+    "Options:\n"
+    "  --dry-run          read everything a run reads, show what it finds and which\n"
+    "                     files it would write, and write nothing; exit 1 when a listed\n"
+    "                     conference would get no bulletin\n"
+    "  --date YYYY-MM-DD  take the files uploaded on that day (the time of day still\n"
+    "                     comes from the clock), e.g. --date \"$(date -d yesterday +%F)\"\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
     "\n"
     "Files in the working directory:\n"
     "  NOVLST.CFG   settings (created with defaults when missing)\n"
@@ -22,29 +33,90 @@ constexpr const char* kUsage =
     "  YESTERDA.<n> today's and the previous day's figures of conference <n>\n"
     "  RECORD.<n>   the upload record of conference <n>\n"
     "  NOVLST.<n>   the bulletin of conference <n>\n"
-    "The host's files are only read.\n"
+    "The host's files are only read. A conference that gets no bulletin is named on\n"
+    "standard error with the file and the reason; the run still ends with 0.\n"
     "\n"
     "Exit status: 0 after a complete run, 106 for an invalid number in a file,\n"
     "101 when the disk cannot take a write, otherwise the system's error number;\n"
     "2 for a usage error.\n";
 
+CommandLine usageError(const std::string& message) {
+  std::fprintf(stderr, "novlst: %s (try novlst --help)\n", message.c_str());
+  CommandLine line;
+  line.exitStatus = 2;
+  return line;
+}
+
+bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The value of `digits` decimal digits at `text`, or -1.
+int digitsValue(std::string_view text) {
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
-std::optional<int> answerCommandLine(int argc, const char* const* argv) {
-  if (argc <= 1) return std::nullopt;
-  const char* argument = argv[1];
-  if (argc == 2 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
+std::optional<CalendarDate> parseCalendarDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  CalendarDate date;
+  date.year = digitsValue(text.substr(0, 4));
+  date.month = digitsValue(text.substr(5, 2));
+  date.day = digitsValue(text.substr(8, 2));
+  if (date.year < 1 || date.month < 1 || date.month > 12) return std::nullopt;
+  if (date.day < 1 || date.day > daysInMonth(date.year, date.month)) return std::nullopt;
+  return date;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  if (argc == 2) {
+    const std::string_view only = argv[1];
+    if (only == "--help" || only == "-h") {
+      std::fputs(kUsage, stdout);
+      line.exitStatus = 0;
+      return line;
+    }
+    if (only == "--version") {
+      std::printf("%s\n", kVersionText);
+      line.exitStatus = 0;
+      return line;
+    }
   }
-  if (argc == 2 && std::strcmp(argument, "--version") == 0) {
-    std::printf("%s\n", kVersionText);
-    return 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    // An option's value follows it as the next argument or after "=".
+    auto valueOf = [&](std::string_view option) -> std::optional<std::string_view> {
+      if (argument.size() > option.size() && argument.substr(0, option.size()) == option &&
+          argument[option.size()] == '=') {
+        return argument.substr(option.size() + 1);
+      }
+      if (argument == option && i + 1 < argc) return std::string_view(argv[++i]);
+      return std::nullopt;
+    };
+    if (argument == "--dry-run") {
+      line.options.dryRun = true;
+    } else if (argument == "--date" || argument.rfind("--date=", 0) == 0) {
+      const std::optional<std::string_view> value = valueOf("--date");
+      if (!value) return usageError("--date needs a date, YYYY-MM-DD");
+      line.options.runDate = parseCalendarDate(*value);
+      if (!line.options.runDate) {
+        return usageError("invalid date '" + std::string(*value) + "' for --date (YYYY-MM-DD)");
+      }
+    } else if (argument == "--help" || argument == "-h" || argument == "--version") {
+      return usageError(std::string(argument) + " stands alone");
+    } else {
+      return usageError("unexpected argument '" + std::string(argument) + "'");
+    }
   }
-  if (argc > 2) {
-    std::fprintf(stderr, "novlst: too many arguments (try novlst --help)\n");
-  } else {
-    std::fprintf(stderr, "novlst: unexpected argument '%s' (try novlst --help)\n", argument);
-  }
-  return 2;
+  return line;
 }

@@ -1,9 +1,33 @@
-// The command line: none is the nightly run; --help, --version and anything else are
-// answered without touching a file.
+// The command line. No arguments is the nightly run; options change where the board's paths
+// lie (--drive), fix the run date (--date) or make the run a check that writes nothing
+// (--dry-run). --help, --version and usage errors are answered without touching a file.
 #pragma once
 
 #include <optional>
 
-// Answers an argument list other than the plain run: prints usage (exit 0), the version
-// (exit 0) or a usage error on standard error (exit 2). Gives no value for the plain run.
-std::optional<int> answerCommandLine(int argc, const char* const* argv);
+#include "host/drive_map.hpp"
+
+// A calendar date given with --date; always a real day of the Gregorian calendar.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+struct Options {
+  bool dryRun = false;
+  std::optional<CalendarDate> runDate;
+  DriveMap drives;
+};
+
+struct CommandLine {
+  // Set when the program ends at once: 0 after --help or --version, 2 after a usage error
+  // (reported on standard error).
+  std::optional<int> exitStatus;
+  Options options;  // for the run, when exitStatus is empty
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// "YYYY-MM-DD" with a year of 1 to 9999 and a day that exists in its month; nothing else.
+std::optional<CalendarDate> parseCalendarDate(std::string_view text);

@@ -8,14 +8,23 @@
 #include "run/driver.hpp"
 
 int main(int argc, char** argv) {
-  if (const auto answered = answerCommandLine(argc, argv)) return *answered;
+  const CommandLine line = parseCommandLine(argc, argv);
+  if (line.exitStatus) return *line.exitStatus;
+  ClockReading clock = readSystemClock();
+  if (line.options.runDate) {
+    // The day is the one asked for; the time of day stays the clock's.
+    clock.year = line.options.runDate->year;
+    clock.month = line.options.runDate->month;
+    clock.day = line.options.runDate->day;
+  }
+  int status = 0;
   try {
-    runNovlst(readSystemClock());
+    status = runNovlst(clock, line.options);
   } catch (const FileError& error) {
     console::finish();
     std::fprintf(stderr, "novlst: %s\n", error.what());
     return error.code();
   }
   console::finish();
-  return 0;
+  return status;
 }

@@ -47,7 +47,8 @@ void createListAndRunConferenceZero(RunContext& run, LineFile& list) {
 
 }  // namespace
 
-void runNovlst(const ClockReading& clock) {
+int runNovlst(const ClockReading& clock, const Options& options) {
+  (void)options;
   showBanner();
   // The context holds the name-line table: too big for the stack of a small thread.
   auto run = std::make_unique<RunContext>();
@@ -60,4 +61,5 @@ void runNovlst(const ClockReading& clock) {
   } else {
     createListAndRunConferenceZero(*run, list);
   }
+  return 0;
 }

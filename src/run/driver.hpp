@@ -3,10 +3,11 @@
 #pragma once
 
 #include "run/clock.hpp"
+#include "run/command_line.hpp"
 
 inline constexpr const char* kVersionText = "Newarrivals build 0.970";
 
-// Runs the whole job with the clock reading `clock`. Returns normally after a complete run
-// (exit status 0); a failing guarded file operation throws FileError, whose code is the
-// run's exit status.
-void runNovlst(const ClockReading& clock);
+// Runs the whole job with the clock reading `clock` and returns the exit status: 0 after a
+// complete run; for a dry run 1 when a listed conference would get no bulletin. A failing
+// guarded file operation throws FileError, whose code is the run's exit status.
+int runNovlst(const ClockReading& clock, const Options& options = {});

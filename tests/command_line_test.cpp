@@ -25,6 +25,10 @@ const std::string kFirstRun = kBanner +
                               "Creating novlst.cfg                      DONE.\n"
                               "Creating novlst.cnf                      DONE.\n"
                               "Error (Cant find PCBOARD.DAT)\n";
+// What a first run says on standard error: the default PCBOARD.DAT does not exist here.
+const std::string kNoMainFile =
+    "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing (drive "
+    "C: is not mapped; see --drive)\n";
 const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
 
 struct Outcome {
@@ -209,7 +213,7 @@ TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, kFirstRun);
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.err, kNoMainFile);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG NOVLST.CNF ");
   EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n");
   EXPECT_EQ(readFile("NOVLST.CFG")
@@ -227,16 +231,15 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
   EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
 }
 
-TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListCannotBeWritten) {
+TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
   ASSERT_EQ(::mkdir("NOVLST.CNF", 0755), 0);
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 21);
   EXPECT_EQ(outcome.err.rfind("novlst: error 21: ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CNF"), std::string::npos) << outcome.err;
   EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
-  EXPECT_EQ(outcome.out, kBanner +
-                             "Creating novlst.cfg                      DONE.\n"
-                             "Creating novlst.cnf                      \n");
+  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      DONE.\n");
+  EXPECT_EQ(listDirectory("NOVLST.CNF"), "") << "nothing is created over it";
 }
 
 TEST_F(CommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
@@ -261,7 +264,8 @@ TEST_F(CommandLineTest, ColoursATerminalAndRestoresItsDefault) {
   EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
                              kDarkGrey + "Creating novlst.cfg                      " + kGrey +
                              "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
-                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kDefault);
+                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kNoMainFile +
+                             kDefault);
 }
 
 TEST_F(CommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
@@ -282,7 +286,7 @@ TEST_F(CommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
     const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
     if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, kFirstRun);
+    EXPECT_EQ(outcome.out, kFirstRun + kNoMainFile);
   }
 }
 

@@ -330,7 +330,8 @@ TEST_F(FaultInjectionTest, AHostFileThatVanishesAfterItsProbeEndsTheRun) {
 }
 
 // Files the run may not read or write, with the run as an ordinary user: a host file it may
-// not read counts as missing; a statistics file it may not replace ends the run untouched.
+// not read counts as missing and is named on standard error; a statistics file it may not
+// replace ends the run untouched.
 TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
   const bool root = ::geteuid() == 0;
   if (root && ::system("setpriv --reuid=65534 --regid=65534 --clear-groups '" NOVLST_BINARY
@@ -344,14 +345,22 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
     int status;
     const char* states;
     const char* console;  // a line the console must show
+    const char* skipped;  // for a complete run: what standard error must name
   };
   const Row rows[] = {
-      {"PCBOARD.DAT", 0000, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)"},
-      {"PCBOARD.DAT", 0200, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)"},
-      {"CONF.DAT", 0000, 0, "BBBBBBBBB", "Reading novlst.cnf"},
-      {"gfx.lst", 0000, 0, "AAABBBAAA", "Creating bulletin for Programs"},
-      {"YESTERDA.1", 0000, EACCES, "AAABBBBBB", "Creating bulletin for Graphics"},
-      {"RECORD.0", 0444, EACCES, "ABBBBBBBB", "Creating bulletin for Main Board"},
+      {"PCBOARD.DAT", 0000, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
+       "novlst: conference 2: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read "
+       "(Permission denied)\n"},
+      {"PCBOARD.DAT", 0200, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
+       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read"},
+      {"CONF.DAT", 0000, 0, "BBBBBBBBB", "Reading novlst.cnf",
+       "novlst: conference 1: no bulletin: conference file \"CONF.DAT\" cannot be read "
+       "(Permission denied) (line 31 of PCBOARD.DAT)\n"},
+      {"gfx.lst", 0000, 0, "AAABBBAAA", "Creating bulletin for Programs",
+       "novlst: conference 1: no bulletin: listing \"gfx.lst\" cannot be read (Permission "
+       "denied) (line 48 of the conference file)\n"},
+      {"YESTERDA.1", 0000, EACCES, "AAABBBBBB", "Creating bulletin for Graphics", ""},
+      {"RECORD.0", 0444, EACCES, "ABBBBBBBB", "Creating bulletin for Main Board", ""},
   };
   const std::string directory = root_.path() + "/run";
   for (const Row& row : rows) {
@@ -371,7 +380,8 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_NE(outcome.out.find(row.console), std::string::npos) << outcome.out;
     if (row.status == 0) {
-      EXPECT_EQ(outcome.err, "");
+      EXPECT_NE(outcome.err.find(row.skipped), std::string::npos) << outcome.err;
+      EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
     } else {
       EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(row.status) + ": ", 0), 0u)
           << outcome.err;

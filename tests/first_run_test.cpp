@@ -232,13 +232,13 @@ TEST_F(FirstRunTest, EndsWith106AtAnInvalidHeaderHeight) {
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
 }
 
-TEST_F(FirstRunTest, EndsWhenTheListCannotBeCreated) {
-  // A directory named like the list is no list, and no list can replace it.
+TEST_F(FirstRunTest, EndsWhenTheListIsADirectory) {
+  // A directory named like the list is no list, and no list is created over it.
   ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CNF"));
   const RunResult result = run();
   EXPECT_EQ(result.code, 21);
   EXPECT_EQ(result.path, "NOVLST.CNF");
-  EXPECT_EQ(result.console, kBanner + kCreatingSettings + "DONE.\n" + kCreatingList);
+  EXPECT_EQ(result.console, kBanner + kCreatingSettings + "DONE.\n");
   EXPECT_EQ(listDirectory("NOVLST.CNF"), "");
   EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedSettings);
 }

@@ -1,20 +1,36 @@
-// The bulletin step that ends every pass with a listing: shows the conference, updates the
-// history and the record, and writes NOVLST.<n> with its top (NOVLST.TOP or the default
-// title), the centred name lines and its bottom (NOVLST.BOT or the statistics footer).
+// The bulletin writer: NOVLST.<n> with its top (NOVLST.TOP or the default title), the
+// centred name lines and its bottom (NOVLST.BOT or the statistics footer), from the figures
+// of the pass, its history and its record.
 #pragma once
+
+#include <string_view>
 
 #include "bulletin/macros.hpp"
 #include "core/line_file.hpp"
-#include "run/run_context.hpp"
+#include "run/clock.hpp"
+#include "run/pass_state.hpp"
+#include "run/settings.hpp"
+#include "stats/day_stats.hpp"
+#include "stats/history.hpp"
+#include "stats/record.hpp"
 
-// Throws FileError when a statistics file, a template or the bulletin fails; the bulletin is
-// replaced only when it was written whole.
-void runBulletinStep(RunContext& run);
+// What one bulletin shows.
+struct BulletinFigures {
+  ShortText conferenceNumber;  // numberText(conference): the bulletin's extension
+  ShortText conferenceName;
+  DayStats today;
+  History history;  // after its update
+  Record record;    // after its update
+};
+
+// Writes NOVLST.<conferenceNumber> in the current directory. Throws FileError when a
+// template or the bulletin fails; the bulletin is replaced only when it was written whole.
+void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
+                   const Settings& settings, const RunStamps& stamps);
 
 // The name line as written: `fileColour`, then the line centred on 78 columns by its visible
 // width (its length less its hidden width), cut at 255.
-ShortText centredNameLine(const ShortText& fileColour, const ShortText& line,
-                          std::int16_t hidden);
+ShortText centredNameLine(const ShortText& fileColour, const ShortText& line, std::int16_t hidden);
 
 // The seven lines of the default footer, CR LF after each.
 void writeDefaultFooter(LineFile& bulletin, const ShortText& colour1, const ShortText& colour2,

@@ -12,11 +12,36 @@
 
 #include "core/console.hpp"
 #include "core/file_error.hpp"
+#include "core/numbers.hpp"
 #include "host/listing_scan.hpp"
 #include "run/pass_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
+
+// What the bulletin steps of a pass work from.
+struct RunContext {
+  Settings settings;
+  RunStamps stamps;
+  PassState pass;
+};
+
+// The steps that end a pass with a listing, in the order the pass runs them: the console
+// line, the history, the record, the bulletin.
+void runBulletinStep(RunContext& run) {
+  console::say(8, "Creating bulletin for ");
+  console::sayLine(7, run.pass.conferenceName);
+  BulletinFigures figures;
+  figures.conferenceNumber = numberText(run.pass.conference);
+  figures.conferenceName = run.pass.conferenceName;
+  figures.today.date = run.stamps.runDate;
+  figures.today.bytes = numberText(run.pass.bytesToday);
+  figures.today.files = numberText(run.pass.filesToday);
+  figures.today.nuked = numberText(run.pass.nukedToday);
+  figures.history = updateHistory(figures.conferenceNumber, figures.today);
+  figures.record = updateRecord(figures.conferenceNumber, run.pass.bytesToday, figures.today);
+  writeBulletin(figures, run.pass.packed, run.settings, run.stamps);
+}
 
 const std::string kDashes(77, '-');
 

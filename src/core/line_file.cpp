@@ -86,19 +86,43 @@ bool LineFile::pathUsable() const {
   return !path_.empty() && path_.find('\0') == std::string::npos;
 }
 
-bool LineFile::probe() {
-  if (!pathUsable()) return false;
+std::string Presence::describe() const {
+  switch (state) {
+    case State::kPresent:
+      return "present";
+    case State::kMissing:
+      return "missing";
+    case State::kNotRegular:
+      return "not a regular file";
+    case State::kUnreadable:
+      break;
+  }
+  return std::string("unreadable (") + std::strerror(error) + ")";
+}
+
+Presence LineFile::check() {
+  Presence presence;
+  if (!pathUsable()) return presence;
   const int savedErrno = errno;
   // O_NONBLOCK so that probing a pipe with no writer cannot hang the run.
   const int fd = openRetrying(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  bool present = false;
   if (fd >= 0) {
     struct stat status;
-    present = ::fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+    if (::fstat(fd, &status) != 0) {
+      presence.state = Presence::State::kUnreadable;
+      presence.error = errno;
+    } else {
+      presence.state =
+          S_ISREG(status.st_mode) ? Presence::State::kPresent : Presence::State::kNotRegular;
+      presence.directory = S_ISDIR(status.st_mode);
+    }
     ::close(fd);
+  } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+    presence.state = Presence::State::kUnreadable;
+    presence.error = errno;
   }
   errno = savedErrno;
-  return present;
+  return presence;
 }
 
 void LineFile::openRead() {

@@ -21,6 +21,18 @@
 #include "core/file_error.hpp"
 #include "core/short_text.hpp"
 
+// What probing a path found. Only a regular file (after following links) is present:
+// a directory, a device or a pipe could hold the run forever or mean nothing as a text.
+struct Presence {
+  enum class State { kPresent, kMissing, kNotRegular, kUnreadable };
+  State state = State::kMissing;
+  int error = 0;           // the system's code when unreadable
+  bool directory = false;  // kNotRegular: a directory
+  bool present() const { return state == State::kPresent; }
+  // "missing", "not a regular file", "unreadable (Permission denied)".
+  std::string describe() const;
+};
+
 class LineFile {
  public:
   // Only the first 79 characters of a path are used.
@@ -36,9 +48,12 @@ class LineFile {
   void bind(std::string_view path);
   const std::string& path() const { return path_; }
 
-  // True when the bound path names something that can be opened for reading and is not a
-  // directory. Never fails and leaves the file bound and closed.
-  bool probe();
+  // True when the bound path names a regular file that can be opened for reading. Never
+  // fails and leaves the file bound and closed.
+  bool probe() { return check().present(); }
+  // probe() with the reason: missing (nothing by that name, or an unusable path), not a
+  // regular file, or unreadable with the system's code. Leaves errno as it was.
+  Presence check();
 
   // Opens for reading from the start. Closes the file first when it is open.
   void openRead();

@@ -456,7 +456,7 @@ TEST_F(LineFileTest, ProbeFindsOnlyFilesThatCanBeRead) {
     bool present;
   } rows[] = {
       {"A", true},         {"EMPTY", true},     {"READONLY", true}, {"LINK", true},
-      {"/dev/null", true}, {"MISSING", false},  {"SUB", false},     {"SUB/", false},
+      {"/dev/null", false}, {"MISSING", false},  {"SUB", false},     {"SUB/", false},
       {"DIRLINK", false},  {"DANGLING", false}, {"", false},        {"A\0"s, false},
       {"A\0B"s, false},    {"A/B", false},      {".", false},
   };

@@ -2,27 +2,46 @@
 // Both files are the same for every pass of a run, so each is read at most once and only
 // what a pass uses is kept: the conference file's path (line 31 of PCBOARD.DAT) and, per
 // block of 33 lines, the name line (block line 1) and the listing path (block line 15).
-// Every answer is the one a pass would get by reading the files itself.
+// Every answer is the one a pass would get by reading the files itself, with the reason
+// when the conference cannot be looked up. Paths from the files go through the DriveMap.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/line_file.hpp"
 #include "core/short_text.hpp"
+#include "host/drive_map.hpp"
 
 class HostFiles {
  public:
-  enum class Outcome { kNoMainFile, kNoConferenceFile, kNotExisting, kFound };
+  enum class Outcome {
+    kNoMainFile,        // PCBOARD.DAT cannot be used: `presence` says why
+    kMainFileTooShort,  // PCBOARD.DAT ends before line 31: `lineCount` lines
+    kNoConferenceFile,  // the conference file cannot be used: `presence` says why
+    kNotExisting,       // the conference's name line begins with "0"
+    kFound,
+  };
   struct Conference {
     Outcome outcome = Outcome::kNoMainFile;
-    ShortText name;         // set when found
-    ShortText listingPath;  // set when found
+    ResolvedPath file;            // the file a failed lookup is about
+    Presence presence;            // kNoMainFile, kNoConferenceFile
+    std::int64_t lineCount = 0;   // kMainFileTooShort; for kFound the conference file's lines
+    ShortText name;               // kFound
+    ResolvedPath listing;         // kFound: the block's line 15, empty when the file ends before it
+    ResolvedPath conferenceFile;  // kFound, kNotExisting
+    bool listingLineMissing = false;  // kFound: the conference file ends before line 15
   };
+
+  explicit HostFiles(DriveMap drives = {}) : drives_(std::move(drives)) {}
 
   // Looks up `conference` (0 to 32767). `mainPath` is the PCBOARD.DAT setting, the same for
   // every call of a run. Throws FileError when a file that passed its probe cannot be read.
   Conference lookUp(std::int32_t conference, const ShortText& mainPath);
+
+  // Line of the conference file that holds block line `blockLine` (1 to 33) of `conference`.
+  static std::int64_t fileLine(std::int32_t conference, int blockLine);
 
  private:
   struct Block {
@@ -32,11 +51,14 @@ class HostFiles {
   void readMainFile(const ShortText& mainPath);
   void readConferenceFile();
 
+  DriveMap drives_;
   bool mainRead_ = false;
-  bool mainPresent_ = false;
-  ShortText conferenceFilePath_;
+  ResolvedPath mainPath_;
+  Presence mainPresence_;
+  std::int64_t mainLineCount_ = 0;
+  ResolvedPath conferenceFilePath_;
   bool conferenceFileRead_ = false;
-  bool conferenceFilePresent_ = false;
+  Presence conferenceFilePresence_;
   std::int64_t lineCount_ = 0;
   std::vector<Block> blocks_;
 };

@@ -37,9 +37,10 @@ std::vector<std::string> block(const std::string& name, const std::string& listi
 }
 
 std::string describe(const HostFiles::Conference& c) {
-  const char* outcomes[] = {"no main file", "no conference file", "not existing", "found"};
+  const char* outcomes[] = {"no main file", "main file too short", "no conference file",
+                            "not existing", "found"};
   return std::string(outcomes[static_cast<int>(c.outcome)]) + " \"" + c.name.str() + "\" \"" +
-         c.listingPath.str() + "\"";
+         c.listing.written + "\"";
 }
 
 TEST(HostFilesTest, AnswersEveryConferenceFromItsBlock) {
@@ -92,7 +93,7 @@ TEST(HostFilesTest, MissingFilesAreReported) {
       {"PCBOARD.DAT names a missing file", "PCBOARD.DAT", mainFile("MISSING.DAT"),
        Outcome::kNoConferenceFile},
       {"PCBOARD.DAT of 30 lines", "PCBOARD.DAT", crlf(std::vector<std::string>(30, "CONF.DAT")),
-       Outcome::kNoConferenceFile},
+       Outcome::kMainFileTooShort},
       {"line 31 names a directory", "PCBOARD.DAT", mainFile("."), Outcome::kNoConferenceFile},
       {"line 31 names the conference file", "PCBOARD.DAT", mainFile("CONF.DAT"), Outcome::kFound},
   };
@@ -119,7 +120,7 @@ TEST(HostFilesTest, ConferenceFileLinesFollowTheLineRules) {
   const HostFiles::Conference first = host.lookUp(0, "PCBOARD.DAT");
   EXPECT_EQ(first.outcome, Outcome::kFound);
   EXPECT_EQ(first.name.view(), std::string(255, 'N'));
-  EXPECT_EQ(first.listingPath.view(), "MAIN.LST");
+  EXPECT_EQ(first.listing.written, "MAIN.LST");
   EXPECT_EQ(describe(host.lookUp(1, "PCBOARD.DAT")), "found \"\" \"\"");
 }
 

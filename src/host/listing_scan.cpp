@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bulletin/bulletin_writer.hpp"
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
 
@@ -85,31 +84,34 @@ void examineEntry(std::string_view line, std::string_view runDate, const Setting
   packName(name, nuked, settings, pass.packed);
 }
 
-void scanListing(RunContext& run) {
+ListingScan scanListing(std::string_view path, std::string_view runDate, const Settings& settings) {
+  ListingScan scan;
   LineFile listing;
-  listing.bind(run.pass.listingPath);
-  if (!listing.probe()) return;
+  listing.bind(path);
+  scan.presence = listing.check();
+  if (!scan.presence.present()) return scan;
   listing.openRead();
   if (listing.atEnd()) {
     listing.close();
-    return;
+    scan.empty = true;
+    return scan;
   }
-  for (int line = 0; line < run.settings.headerHeight; ++line) (void)listing.readLine();
-  const std::string_view runDate = run.stamps.runDate;
+  for (int line = 0; line < settings.headerHeight; ++line) (void)listing.readLine();
   // Nearly every line of a long listing is a description or of another day. For a run date
   // of eight characters, as the clock gives, one comparison of the eight bytes at the date
   // column tells such lines apart without a branch per byte; the rest is examined in full.
   const bool quickTest = runDate.size() == 8 && runDate.find(' ') == std::string_view::npos;
   std::uint64_t dateBytes = 0;
   if (quickTest) std::memcpy(&dateBytes, runDate.data(), sizeof dateBytes);
+  PassState& day = scan.day;
   listing.forEachLine([&](std::string_view line) {
     if (quickTest && line.size() >= kDateColumn - 1 + sizeof dateBytes) {
       std::uint64_t field;
       std::memcpy(&field, line.data() + kDateColumn - 1, sizeof field);
       if ((field != dateBytes) | (line[0] == ' ')) return;
     }
-    if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, run.settings, run.pass);
+    if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, settings, day);
   });
   listing.close();
-  runBulletinStep(run);
+  return scan;
 }

@@ -1,17 +1,25 @@
-// The upload listing scan: reads the listing of the pass's conference once, line by line,
-// counts the entries dated with the run date, adds up their sizes, counts the nuked ones and
-// packs their names into the bulletin's name lines; then runs the bulletin step.
+// The upload listing scan: reads the listing of a conference once, line by line, counts the
+// entries dated with the run date, adds up their sizes, counts the nuked ones and packs their
+// names into the bulletin's name lines. It only reads; what it found is its result.
 #pragma once
 
 #include <string_view>
 
+#include "core/line_file.hpp"
 #include "run/pass_state.hpp"
-#include "run/run_context.hpp"
 #include "run/settings.hpp"
 
-// A missing or empty listing ends the pass with nothing written. Throws FileError when a
-// guarded operation fails.
-void scanListing(RunContext& run);
+struct ListingScan {
+  Presence presence;   // of the listing; nothing was read unless present
+  bool empty = false;  // present, but at its end at once (0 bytes, or a Ctrl-Z first)
+  // The day's counts and name lines (conference, name and listing path are not set).
+  PassState day;
+  bool scanned() const { return presence.present() && !empty; }
+};
+
+// Scans the listing at `path`. A missing or empty listing gives a result that is not
+// scanned(). Throws FileError when a guarded operation fails.
+ListingScan scanListing(std::string_view path, std::string_view runDate, const Settings& settings);
 
 // Examines one listing line that is not empty and does not begin with a space: when its
 // date field (column 24 to the next space) equals `runDate`, the entry is counted and its

@@ -1,7 +1,11 @@
 #include "run/settings.hpp"
 
+#include <string>
+
 #include "core/console.hpp"
+#include "core/file_error.hpp"
 #include "core/line_file.hpp"
+#include "run/own_file.hpp"
 
 namespace {
 
@@ -32,11 +36,11 @@ void createSettingsFile(LineFile& file, const Settings& defaults) {
 
 }  // namespace
 
-Settings loadOrCreateSettings() {
+Settings loadOrCreateSettings(bool dryRun) {
   Settings settings;
   LineFile file;
   file.bind(kSettingsFileName);
-  if (file.probe()) {
+  if (presentOrMissing(file)) {
     console::say(8, "Reading novlst.cfg                       ");
     file.openRead();
     settings.hostMainPath = file.readLine();
@@ -44,10 +48,19 @@ Settings loadOrCreateSettings() {
     settings.nukeColour = file.readLine();
     settings.colour1 = file.readLine();
     settings.colour2 = file.readLine();
-    // Only the low 8 bits are kept: 300 becomes 44, -1 becomes 255.
-    settings.headerHeight = static_cast<std::uint8_t>(file.readNumber() & 0xFF);
+    const std::int32_t headerHeight = file.readNumber();
+    // Stored in 8 bits: a value outside them would be taken as another height (300 as 44).
+    if (headerHeight < 0 || headerHeight > 255) {
+      throw FileError(
+          FileError::kInvalidNumber,
+          "header height (line 6) must be 0 to 255, not " + std::to_string(headerHeight) + ", in",
+          kSettingsFileName);
+    }
+    settings.headerHeight = static_cast<std::uint8_t>(headerHeight);
     console::sayLine(7, "DONE.");
     file.close();
+  } else if (dryRun) {
+    console::sayLine(7, "NOVLST.CFG is missing: the defaults are used; a run creates it.");
   } else {
     console::say(8, "Creating novlst.cfg                      ");
     createSettingsFile(file, settings);

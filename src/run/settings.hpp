@@ -19,6 +19,8 @@ struct Settings {
 inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
 
 // Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
-// "Reading novlst.cfg" / "Creating novlst.cfg" line. Throws FileError (106 for an invalid
-// header height, the system's code when the file cannot be read or created).
-Settings loadOrCreateSettings();
+// "Reading novlst.cfg" / "Creating novlst.cfg" line; a dry run takes the defaults of a
+// missing file without creating it. Throws FileError: 106 for a header height that is not a
+// number or lies outside 0 to 255, the system's code when the file exists but cannot be
+// read, or cannot be created.
+Settings loadOrCreateSettings(bool dryRun = false);

@@ -57,6 +57,7 @@ class SettingsTest : public ::testing::Test {
     } catch (const FileError& error) {
       code_ = error.code();
       path_ = error.path();
+      message_ = error.what();
       return Settings{};
     }
   }
@@ -65,6 +66,7 @@ class SettingsTest : public ::testing::Test {
   std::string console_;
   int code_ = 0;
   std::string path_;
+  std::string message_;
 };
 
 void expectDefaults(const Settings& settings) {
@@ -123,19 +125,34 @@ TEST_F(SettingsTest, TakesTheSixLinesAsTheyStand) {
   EXPECT_EQ(readFile("NOVLST.CFG"), file);
 }
 
-TEST_F(SettingsTest, KeepsTheLow8BitsOfTheHeaderHeight) {
+TEST_F(SettingsTest, TakesHeaderHeightsOf0To255AndRefusesTheRest) {
+  // The height is kept in 8 bits; a value outside them is refused rather than taken as
+  // another height (300 as 44).
   const struct {
     std::string line6;
-    int height;
+    int height;  // -1: refused with 106
   } rows[] = {
-      {"0", 0},    {"5", 5},      {"255", 255},       {"256", 0}, {"300", 44},  {"-1", 255},
-      {"-256", 0}, {"$1FF", 255}, {"  12 lines", 12}, {"\t7", 7}, {"65541", 5}, {"2147483647", 255},
+      {"0", 0},     {"5", 5},      {"255", 255},       {"$FF", 255}, {"  12 lines", 12},
+      {"\t7", 7},   {"256", -1},   {"300", -1},        {"-1", -1},   {"-256", -1},
+      {"$1FF", -1}, {"65541", -1}, {"2147483647", -1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE("line 6 \"" + row.line6 + "\"");
-    writeFile("NOVLST.CFG", "P\r\nA\r\nB\r\nC\r\nD\r\n" + row.line6 + "\r\n");
-    EXPECT_EQ(load().headerHeight, row.height);
-    EXPECT_EQ(code_, 0);
+    code_ = 0;
+    console_.clear();
+    const std::string file = "P\r\nA\r\nB\r\nC\r\nD\r\n" + row.line6 + "\r\n";
+    writeFile("NOVLST.CFG", file);
+    const Settings settings = load();
+    if (row.height >= 0) {
+      EXPECT_EQ(code_, 0);
+      EXPECT_EQ(settings.headerHeight, row.height);
+    } else {
+      EXPECT_EQ(code_, 106);
+      EXPECT_NE(message_.find("header height (line 6) must be 0 to 255"), std::string::npos)
+          << message_;
+      EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
+      EXPECT_EQ(readFile("NOVLST.CFG"), file);
+    }
   }
 }
 
@@ -202,12 +219,11 @@ TEST_F(SettingsTest, CutsLongSettingsAt255) {
   EXPECT_EQ(settings.fileColour.view(), "A");
 }
 
-TEST_F(SettingsTest, CreatesTheFileWhenItCannotBeReadAsOne) {
-  // A directory of that name is no settings file, and cannot be replaced by one.
+TEST_F(SettingsTest, ADirectoryOfThatNameEndsTheRunAndIsNotCreatedOver) {
   ASSERT_EQ(::mkdir("NOVLST.CFG", 0755), 0);
   load();
   EXPECT_EQ(code_, 21);
-  EXPECT_EQ(console_, kCreatingLabel);
+  EXPECT_EQ(console_, "");
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(listDirectory("NOVLST.CFG"), "");
 }

@@ -24,7 +24,7 @@ void writeDay(LineFile& file, const DayStats& day) {
 
 }  // namespace
 
-History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
   file.bind("YESTERDA." + std::string(conferenceNumber));
   History history;
@@ -39,6 +39,13 @@ History updateHistory(std::string_view conferenceNumber, const DayStats& today) 
     history.previous = today;
   }
   history.latest = today;
+  return history;
+}
+
+History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+  const History history = rolledHistory(conferenceNumber, today);
+  LineFile file;
+  file.bind("YESTERDA." + std::string(conferenceNumber));
   file.openWrite();
   writeDay(file, history.latest);
   writeDay(file, history.previous);

@@ -12,6 +12,10 @@ struct History {
   DayStats previous;
 };
 
+// Reads YESTERDA.<conferenceNumber> if present and rolls it over to `today`, writing nothing.
+// Throws FileError when the file cannot be read.
+History rolledHistory(std::string_view conferenceNumber, const DayStats& today);
+
 // Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it.
 // Missing lines read as empty text. Throws FileError when the file cannot be read or written.
 History updateHistory(std::string_view conferenceNumber, const DayStats& today);

@@ -5,11 +5,12 @@
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
 
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
-                    const DayStats& today) {
+RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
+                              const DayStats& today) {
   LineFile file;
   file.bind("RECORD." + std::string(conferenceNumber));
-  Record record;
+  RecordUpdate update;
+  Record& record = update.record;
   bool recordStands = false;
   if (file.probe()) {
     file.openRead();
@@ -27,14 +28,25 @@ Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
     record.files = today.files;
     record.date = today.date;
     record.nuked = today.nuked;
-    file.openWrite();
-    file.writeNumber(bytesToday);
-    file.writeLine();
-    file.writeLine(record.files);
-    file.writeLine(record.date);
-    file.writeLine(record.nuked);
-    file.close();
+    update.rewrite = true;
   }
   record.bytesText = numberText(record.bytes);
-  return record;
+  return update;
+}
+
+Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+                    const DayStats& today) {
+  const RecordUpdate update = planRecordUpdate(conferenceNumber, bytesToday, today);
+  if (update.rewrite) {
+    LineFile file;
+    file.bind("RECORD." + std::string(conferenceNumber));
+    file.openWrite();
+    file.writeNumber(update.record.bytes);
+    file.writeLine();
+    file.writeLine(update.record.files);
+    file.writeLine(update.record.date);
+    file.writeLine(update.record.nuked);
+    file.close();
+  }
+  return update.record;
 }

@@ -17,6 +17,16 @@ struct Record {
   ShortText nuked;
 };
 
+struct RecordUpdate {
+  Record record;         // the record after the update
+  bool rewrite = false;  // today takes the record (or there was none): the file is rewritten
+};
+
+// Reads RECORD.<conferenceNumber> and decides the update without writing anything. Throws
+// FileError: 106 when line 1 is not a number, the system's code when it cannot be read.
+RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
+                              const DayStats& today);
+
 // Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
 // least the stored bytes or the file is missing. Throws FileError: 106 when line 1 is not a
 // number, the system's code when the file cannot be read or written.

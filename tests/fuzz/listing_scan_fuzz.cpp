@@ -4,11 +4,11 @@
 // the listing rules on the bytes themselves; on top, the table's limits are checked: at most
 // 200 lines, `current` in 1 to 200, every line at most 255 characters, and the hidden widths
 // adding up to 8 for every nuked name that was packed (also when long codes cut a line).
-// The bulletin step that follows must write exactly its three files, and no temporary.
+// The scan writes nothing.
 //
 // Input sections (see fuzz_support.hpp): file colour, nuke colour, two control bytes (header
 // height, how many extra times the listing repeats), run date (empty: "03-05-96"), listing,
-// and optionally a listing scanned first, so that the pass reset is part of the test.
+// and optionally a listing scanned first, so that each scan is shown to start afresh.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +20,8 @@
 #include "core/console.hpp"
 #include "fuzz_support.hpp"
 #include "host/listing_scan.hpp"
-#include "run/run_context.hpp"
+#include "run/clock.hpp"
+#include "run/settings.hpp"
 
 namespace {
 
@@ -101,22 +102,18 @@ std::string lineText(std::string_view section) {
   return colour;
 }
 
-std::size_t countLines(const std::string& text) {
-  std::size_t lines = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-       at = text.find("\r\n", at + 2)) {
-    ++lines;
-  }
-  return lines;
-}
+struct RunContext {
+  Settings settings;
+  RunStamps stamps;
+};
 
-void scan(RunContext& run, std::string_view listing) {
+ListingScan scan(const RunContext& run, std::string_view listing) {
   fuzz::writeBytes("DIR", listing);
-  run.pass.listingPath = "DIR";
   std::string console;
   console::captureInto(&console);
-  scanListing(run);
+  ListingScan scanned = scanListing("DIR", run.stamps.runDate, run.settings);
   console::captureInto(nullptr);
+  return scanned;
 }
 
 }  // namespace
@@ -137,7 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run->settings.headerHeight = control.empty() ? 0 : static_cast<unsigned char>(control[0]);
   run->stamps.runDate = sections[3].empty() ? std::string("03-05-96") : lineText(sections[3]);
   run->stamps.runTime = "21:30:05";
-  run->pass.conferenceName = "Main Board";
 
   fuzz::WorkDir& dir = fuzz::WorkDir::instance();
   dir.enter();
@@ -145,11 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan(*run, sections[5]);
     dir.clear();
   }
-  resetPassState(run->pass);
-  scan(*run, listing);
+  const ListingScan scanned = scan(*run, listing);
 
   const Model model = modelScan(listing, run->stamps.runDate, run->settings);
-  const PassState& pass = run->pass;
+  const PassState& pass = scanned.day;
   const PackedLines& packed = pass.packed;
   if (fuzz::showing()) {
     std::fprintf(stderr, "files %d nuked %d bytes %d lines %d\n", pass.filesToday, pass.nukedToday,
@@ -171,16 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(packed.hidden[n] == model.hidden[n], "hidden width " + std::to_string(n));
   }
 
-  // The bulletin step writes its three files (no templates here), or nothing happened at all.
-  const std::vector<std::string> expectedNames =
-      model.bulletin ? std::vector<std::string>{"DIR", "NOVLST.0", "RECORD.0", "YESTERDA.0"}
-                     : std::vector<std::string>{"DIR"};
-  FUZZ_CHECK(dir.names() == expectedNames, "files in the working directory");
-  if (model.bulletin) {
-    // Two top lines, the name lines and seven footer lines.
-    const std::string bulletin = fuzz::readBytes("NOVLST.0").value_or("");
-    FUZZ_CHECK(countLines(bulletin) == 2u + packed.current + 7u, "bulletin lines");
-  }
+  // The scan only reads; it scans every listing that is not empty.
+  FUZZ_CHECK(scanned.scanned() == model.bulletin, "listing scanned");
+  FUZZ_CHECK(dir.names() == std::vector<std::string>{"DIR"}, "files in the working directory");
   dir.clear();
   dir.leave();
   return 0;

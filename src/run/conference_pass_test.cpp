@@ -1,4 +1,4 @@
-#include "host/conference_pass.hpp"
+#include "run/conference_pass.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/line_file.hpp"
 #include "core/numbers.hpp"
-#include "run/pass_state.hpp"
-#include "run/run_context.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -75,20 +74,24 @@ class ConsoleCapture {
   std::string text_;
 };
 
+// A run's setup and its host files, as the driver keeps them for all its passes.
+struct RunContext {
+  RunSetup setup;
+  HostFiles host;
+};
+
 std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
   auto run = std::make_unique<RunContext>();
-  run->settings.hostMainPath = "PCBOARD.DAT";
-  run->settings.headerHeight = headerHeight;
-  run->stamps.runDate = kToday;
-  run->stamps.runTime = "21:30:05";
+  run->setup.settings.hostMainPath = "PCBOARD.DAT";
+  run->setup.settings.headerHeight = headerHeight;
+  run->setup.stamps.runDate = kToday;
+  run->setup.stamps.runTime = "21:30:05";
   return run;
 }
 
-// One pass as the driver runs it: reset, then the pass. Returns the console text.
+// One pass as the driver runs it. Returns the console text.
 std::string runPass(RunContext& run, std::int32_t conference, ConsoleCapture& console) {
-  run.pass.conference = conference;
-  resetPassState(run.pass);
-  runConferencePass(run);
+  runConferencePass(run.setup, run.host, conference);
   return console.take();
 }
 
@@ -117,13 +120,8 @@ TEST(ConferencePassTest, FoundConferenceIsScannedAndWritten) {
   writeInstallation();
   auto run = newRun();
   EXPECT_EQ(runPass(*run, 0, console), "Reading Main Board\nCreating bulletin for Main Board\n");
-  EXPECT_EQ(run->pass.conferenceName.view(), "Main Board");
-  EXPECT_EQ(run->pass.listingPath.view(), "MAIN.LST");
   // The description line with the date at column 24 is skipped; the tab line is an entry.
-  EXPECT_EQ(run->pass.filesToday, 3);
-  EXPECT_EQ(run->pass.nukedToday, 1);
-  EXPECT_EQ(run->pass.bytesToday, 1010);
-  EXPECT_EQ(run->pass.packed.lines[1].view(), "A.ZIP @X0FB.ZIP@X08 \tT.ZIP");
+  EXPECT_NE(readFile("NOVLST.0").find("A.ZIP @X0FB.ZIP@X08 \tT.ZIP\r\n"), std::string::npos);
   EXPECT_EQ(readFile("RECORD.0"), "1010\r\n3\r\n03-05-96\r\n1\r\n");
   EXPECT_EQ(readFile("YESTERDA.0"), "03-05-96\r\n1010\r\n3\r\n1\r\n03-05-96\r\n1010\r\n3\r\n1\r\n");
   EXPECT_EQ(listDirectory("."),
@@ -336,8 +334,6 @@ TEST(ConferencePassTest, HeaderHeightDecidesWhereEntriesBegin) {
     EXPECT_EQ(runPass(*run, 0, console),
               c.written ? "Reading Main Board\nCreating bulletin for Main Board\n"
                         : "Reading Main Board\n");
-    EXPECT_EQ(run->pass.filesToday, c.files);
-    EXPECT_EQ(run->pass.bytesToday, c.bytes);
     if (c.written) {
       EXPECT_EQ(readFile("RECORD.0"), numberText(c.bytes).str() + "\r\n" + std::to_string(c.files) +
                                           "\r\n03-05-96\r\n0\r\n");
@@ -402,8 +398,7 @@ TEST(ConferencePassTest, ListingIsReadAgainByEveryPass) {
   writeFile("SECOND.LST", listing({"S.ZIP               77 03-05-96  Second's upload",
                                    "T.ZIP               23 03-05-96  Another one"}));
   EXPECT_EQ(runPass(*run, 2, console), "Reading Second\nCreating bulletin for Second\n");
-  EXPECT_EQ(run->pass.filesToday, 2);
-  EXPECT_EQ(run->pass.packed.lines[1].view(), "S.ZIP T.ZIP");
+  EXPECT_NE(readFile("NOVLST.2").find(" S.ZIP T.ZIP\r\n"), std::string::npos);
   EXPECT_EQ(readFile("YESTERDA.2"), "03-05-96\r\n100\r\n2\r\n0\r\n03-05-96\r\n77\r\n1\r\n0\r\n");
   EXPECT_EQ(readFile("RECORD.2"), "100\r\n2\r\n03-05-96\r\n0\r\n");
 }

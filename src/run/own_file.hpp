@@ -1,0 +1,11 @@
+// The probe of the program's own settings and list files, which a run creates when they are
+// missing. "Missing" means that nothing by that name exists: a file that exists but cannot be
+// read is never created over, so a sysop's list is never replaced by the default.
+#pragma once
+
+#include "core/line_file.hpp"
+
+// Gives true when the bound file is present, false when it is missing. Throws FileError with
+// the system's code when it exists but cannot be read (13 without permission, 21 for a
+// directory, 22 for a device or a pipe).
+bool presentOrMissing(LineFile& file);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/binary_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -30,77 +31,6 @@ const std::string kNoMainFile =
     "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing (drive "
     "C: is not mapped; see --drive)\n";
 const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
-
-struct Outcome {
-  int status = -1;  // exit status, -1 when the process did not exit normally
-  std::string out;
-  std::string err;
-};
-
-std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
-  std::vector<char*> vector;
-  for (std::string& argument : arguments) vector.push_back(argument.data());
-  vector.push_back(nullptr);
-  return vector;
-}
-
-// Runs the binary in the current directory with `arguments`, standard output and standard
-// error on pipes of their own, and an environment that asks for colours. With
-// `fileSizeLimit`, the disk takes no file beyond that many bytes.
-Outcome runBinary(std::vector<std::string> arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
-  arguments.insert(arguments.begin(), NOVLST_BINARY);
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  const pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::close(err[0]);
-    ::close(err[1]);
-    ::setenv("TERM", "xterm", 1);
-    ::unsetenv("NO_COLOR");
-    if (fileSizeLimit != RLIM_INFINITY) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit = {fileSizeLimit, fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv = argumentVector(arguments);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  Outcome outcome;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* texts[2] = {&outcome.out, &outcome.err};
-  int open = 2;
-  while (open > 0) {
-    if (::poll(fds, 2, 30000) <= 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (count > 0) {
-        texts[i]->append(buffer, static_cast<std::size_t>(count));
-      } else if (count == 0 || errno != EINTR) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  for (const pollfd& fd : fds) {
-    if (fd.fd >= 0) ::close(fd.fd);
-  }
-  int status = 0;
-  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    outcome.status = WEXITSTATUS(status);
-  }
-  return outcome;
-}
 
 // Runs the binary with standard output and standard error on a pseudo-terminal set to pass
 // bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
@@ -194,8 +124,19 @@ TEST_F(CommandLineTest, VersionPrintsTheTitleOnly) {
 }
 
 TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
-  const std::vector<std::vector<std::string>> rows = {
-      {"--frobnicate"}, {"-x"}, {"NOVLST.CFG"}, {""}, {"--help", "extra"}, {"--version", "-h"}};
+  const std::vector<std::vector<std::string>> rows = {{"--frobnicate"},
+                                                      {"-x"},
+                                                      {"NOVLST.CFG"},
+                                                      {""},
+                                                      {"--help", "extra"},
+                                                      {"--version", "-h"},
+                                                      {"--dry-run", "--help"},
+                                                      {"--date"},
+                                                      {"--date", "2026-02-30"},
+                                                      {"--date", "26-12-22"},
+                                                      {"--date", ""},
+                                                      {"--date="},
+                                                      {"--dry-run", "--date=2026-13-01"}};
   for (const auto& arguments : rows) {
     SCOPED_TRACE("first argument \"" + arguments[0] + "\"");
     const Outcome outcome = runBinary(arguments);
@@ -243,7 +184,7 @@ TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
 }
 
 TEST_F(CommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
-  const Outcome outcome = runBinary({}, 100);
+  const Outcome outcome = runBinary({}, {.fileSizeLimit = 100});
   EXPECT_EQ(outcome.status, 101);
   EXPECT_EQ(outcome.err.rfind("novlst: error 101: ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CFG"), std::string::npos) << outcome.err;

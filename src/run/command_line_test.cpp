@@ -1,0 +1,54 @@
+// The command line's dates: --date takes exactly YYYY-MM-DD of a day that exists.
+#include "run/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(CommandLineDateTest, TakesOnlyRealDaysWrittenYYYYMMDD) {
+  const struct {
+    const char* text;
+    bool valid;
+    int year, month, day;
+  } rows[] = {
+      {"2026-12-22", true, 2026, 12, 22}, {"2024-02-29", true, 2024, 2, 29},
+      {"2000-02-29", true, 2000, 2, 29},  {"0001-01-01", true, 1, 1, 1},
+      {"9999-12-31", true, 9999, 12, 31}, {"2026-02-30", false, 0, 0, 0},
+      {"2023-02-29", false, 0, 0, 0},     {"1900-02-29", false, 0, 0, 0},
+      {"2026-04-31", false, 0, 0, 0},     {"2026-13-01", false, 0, 0, 0},
+      {"2026-00-10", false, 0, 0, 0},     {"2026-01-00", false, 0, 0, 0},
+      {"0000-01-01", false, 0, 0, 0},     {"26-12-22", false, 0, 0, 0},
+      {"2026-1-01", false, 0, 0, 0},      {"2026-12-22 ", false, 0, 0, 0},
+      {"2026/12/22", false, 0, 0, 0},     {"+026-12-22", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("\"") + row.text + "\"");
+    const std::optional<CalendarDate> date = parseCalendarDate(row.text);
+    ASSERT_EQ(date.has_value(), row.valid);
+    if (!date) continue;
+    EXPECT_EQ(date->year, row.year);
+    EXPECT_EQ(date->month, row.month);
+    EXPECT_EQ(date->day, row.day);
+  }
+}
+
+TEST(CommandLineDateTest, OptionsMayComeInAnyOrderAndEitherForm) {
+  const char* argv[] = {"novlst", "--date=2026-03-05", "--dry-run"};
+  const CommandLine line = parseCommandLine(3, argv);
+  ASSERT_FALSE(line.exitStatus);
+  EXPECT_TRUE(line.options.dryRun);
+  ASSERT_TRUE(line.options.runDate);
+  EXPECT_EQ(line.options.runDate->day, 5);
+  const char* spaced[] = {"novlst", "--date", "2026-03-06"};
+  EXPECT_EQ(parseCommandLine(3, spaced).options.runDate->day, 6);
+  const char* none[] = {"novlst"};
+  const CommandLine plain = parseCommandLine(1, none);
+  EXPECT_FALSE(plain.exitStatus);
+  EXPECT_FALSE(plain.options.dryRun);
+  EXPECT_FALSE(plain.options.runDate);
+}
+
+}  // namespace

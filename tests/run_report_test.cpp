@@ -1,0 +1,239 @@
+// What a sysop learns from a run without reading its console: the conferences that get no
+// bulletin are named on standard error with the file and the reason; a dry run reads
+// everything and writes nothing; --date runs for another day; the program's own files are
+// never created over when they exist but cannot be read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/console.hpp"
+#include "run/driver.hpp"
+#include "support/binary_run.hpp"
+#include "support/sample_board.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
+const std::string kReadingBoth =
+    "Reading novlst.cfg                       DONE.\n"
+    "Reading novlst.cnf                       DONE.\n";
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// `count` lines of host settings with `line` at `number` (counted from 1).
+std::string hostLines(int count, const std::map<int, std::string>& set) {
+  std::vector<std::string> lines(static_cast<std::size_t>(count), "0");
+  for (const auto& [number, text] : set) lines[static_cast<std::size_t>(number - 1)] = text;
+  return crlf(lines);
+}
+
+// A board of one conference, "Main", whose listing holds one upload of 03-05-26.
+void writeBoard() {
+  writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
+  writeFile("NOVLST.CNF", "0\r\n");
+  writeFile("PCBOARD.DAT", hostLines(40, {{31, "CONF.DAT"}}));
+  writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "MAIN.LST"}}));
+  writeFile("MAIN.LST", crlf({"A.ZIP            1000 03-05-26  An upload"}));
+}
+
+// Every file below the current directory with its bytes, and every directory.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string path = entry.path().string();
+    files[path] = entry.is_regular_file() ? readFile(path) : std::string("<not a file>");
+  }
+  return files;
+}
+
+TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string out;     // what the console shows after reading the list
+    std::string reason;  // the end of the standard-error line
+  };
+  const Case cases[] = {
+      {"no PCBOARD.DAT", [] { std::filesystem::remove("PCBOARD.DAT"); },
+       "Error (Cant find PCBOARD.DAT)\n", "PCBOARD.DAT \"PCBOARD.DAT\" is missing"},
+      {"PCBOARD.DAT too short", [] { writeFile("PCBOARD.DAT", hostLines(30, {})); }, "",
+       "PCBOARD.DAT \"PCBOARD.DAT\" has 30 lines; line 31 names the conference file"},
+      {"no conference file", [] { std::filesystem::remove("CONF.DAT"); }, "",
+       "conference file \"CONF.DAT\" is missing (line 31 of PCBOARD.DAT)"},
+      {"conference marked as not existing",
+       [] {
+         writeFile("CONF.DAT", hostLines(33, {{1, "0 closed"}, {15, "MAIN.LST"}}));
+       },
+       "Error! (Conference dont exist)\n",
+       "conference file \"CONF.DAT\" marks it as not existing (line 1 begins with \"0\")"},
+      {"conference file too short for the listing",
+       [] {
+         writeFile("CONF.DAT", hostLines(10, {{1, "Main"}}));
+       },
+       "Reading Main\n",
+       "conference file \"CONF.DAT\" ends at line 10, before line 15 (the listing's path)"},
+      {"no listing", [] { std::filesystem::remove("MAIN.LST"); }, "Reading Main\n",
+       "listing \"MAIN.LST\" is missing (line 15 of the conference file)"},
+      {"empty listing", [] { writeFile("MAIN.LST", ""); }, "Reading Main\n",
+       "listing \"MAIN.LST\" is empty"},
+      {"listing is a directory",
+       [] {
+         std::filesystem::remove("MAIN.LST");
+         std::filesystem::create_directory("MAIN.LST");
+       },
+       "Reading Main\n",
+       "listing \"MAIN.LST\" is a directory, not a file (line 15 of the conference file)"},
+      {"listing is a pipe without writer",
+       [] {
+         std::filesystem::remove("MAIN.LST");
+         ::mkfifo("MAIN.LST", 0644);
+       },
+       "Reading Main\n",
+       "listing \"MAIN.LST\" is not a regular file (line 15 of the conference file)"},
+      {"listing on a drive that is not mapped",
+       [] {
+         writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "Q:\\UP\\MAIN.LST"}}));
+       },
+       "Reading Main\n",
+       "listing \"Q:\\UP\\MAIN.LST\" is missing (drive Q: is not mapped; see --drive) (line 15 of "
+       "the conference file)"},
+      {"number out of range", [] { writeFile("NOVLST.CNF", "40000\r\n"); },
+       "Error! (Conference number 40000 out of range)\n", "the number is out of range 0 to 32767"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    writeBoard();
+    c.change();
+    const std::string conference = std::string(c.what) == "number out of range" ? "40000" : "0";
+    const std::string line =
+        "novlst: conference " + conference + ": no bulletin: " + c.reason + "\n";
+    const auto before = snapshot();
+    for (const bool dryRun : {false, true}) {
+      SCOPED_TRACE(dryRun ? "dry run" : "run");
+      std::vector<std::string> arguments = {"--date", "2026-03-05"};
+      if (dryRun) arguments.push_back("--dry-run");
+      const Outcome outcome = runBinary(arguments);
+      EXPECT_EQ(outcome.status, dryRun ? 1 : 0);
+      EXPECT_EQ(outcome.out, kBanner + kReadingBoth + c.out);
+      EXPECT_EQ(outcome.err, line);
+      EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";
+    }
+  }
+}
+
+TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
+  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  for (const char* name : {"NOVLST.CFG", "NOVLST.CNF"}) {
+    SCOPED_TRACE(name);
+    ScopedTempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    writeBoard();
+    writeFile("NOVLST.CNF", "0\r\n3\r\n");
+    ::chmod(name, 0200);  // write-only: exists, but cannot be read
+    const auto before = snapshot();
+    const Outcome outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+    EXPECT_EQ(outcome.status, 13) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("novlst: error 13: cannot open " + std::string(name), 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(snapshot(), before);
+    ::chmod(name, 0644);
+    EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n3\r\n");
+  }
+}
+
+TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
+  ScopedTempDir dir;
+  copySampleBoard("03-05-26", "03-04-26");
+  const auto before = snapshot();
+  const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
+  // Conference 2 of the sample is closed, so one listed conference gets no bulletin.
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(outcome.err,
+            "novlst: conference 2: no bulletin: conference file \"board/CNAMES\" marks it as not "
+            "existing (line 67 begins with \"0\")\n");
+  for (const std::string shown : {
+           "Reading Main Board\n"
+           "  Conference file: board/CNAMES\n"
+           "  Listing:         board/main/UPLOADS.LST\n"
+           "  Uploads of 03-05-26: 5 files, 2 nuked, 515319 bytes\n"
+           "  A run writes:    YESTERDA.0, NOVLST.0\n",
+           "Reading Programming\n"
+           "  Conference file: board/CNAMES\n"
+           "  Listing:         board/prog/UPLOADS.LST\n"
+           "  Uploads of 03-05-26: 16 files, 1 nuked, 697934 bytes\n"
+           "  A run writes:    YESTERDA.1, RECORD.1, NOVLST.1\n",
+           "Error! (Conference dont exist)\n",
+           "Reading Graphics & Art\n"
+           "  Conference file: board/CNAMES\n"
+           "  Listing:         board/gfx/UPLOADS.LST\n"
+           "  Uploads of 03-05-26: 0 files, 0 nuked, 0 bytes\n"
+           "  A run writes:    YESTERDA.3, RECORD.3, NOVLST.3\n",
+       }) {
+    EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown << "\nin:\n" << outcome.out;
+  }
+  EXPECT_EQ(outcome.out.find("Creating"), std::string::npos) << outcome.out;
+}
+
+TEST(RunReportTest, DryRunInAnEmptyDirectoryUsesTheDefaultsAndCreatesNothing) {
+  ScopedTempDir dir;
+  const Outcome outcome = runBinary({"--dry-run"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, kBanner +
+                             "NOVLST.CFG is missing: the defaults are used; a run creates it.\n"
+                             "NOVLST.CNF is missing: a run creates it with conference 0.\n"
+                             "Error (Cant find PCBOARD.DAT)\n");
+  EXPECT_NE(outcome.err.find("conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\""),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_EQ(listDirectory("."), "");
+}
+
+// Bulletins with the run time, which only the clock decides, taken out.
+std::string withoutRunTime(std::string bulletin) {
+  const std::string marker = " at @X07";
+  const std::size_t at = bulletin.find(marker);
+  if (at != std::string::npos) bulletin.replace(at + marker.size(), 8, "HH:MM:SS");
+  return bulletin;
+}
+
+TEST(RunReportTest, DateOptionRunsForThatDay) {
+  // The sample board run by the binary with --date against a run whose clock says that day.
+  ScopedTempDir byOption;
+  copySampleBoard("03-05-26", "03-04-26");
+  const Outcome outcome = runBinary({"--date", "2026-03-05"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  ScopedTempDir byClock;
+  copySampleBoard("03-05-26", "03-04-26");
+  ClockReading clock;
+  clock.year = 2026;
+  clock.month = 3;
+  clock.day = 5;
+  std::string console;
+  console::captureInto(&console);
+  runNovlst(clock);
+  console::captureInto(nullptr);
+  EXPECT_EQ(outcome.out, console);
+  for (const char* name : {"NOVLST.0", "NOVLST.1", "NOVLST.3", "YESTERDA.0", "YESTERDA.1",
+                           "YESTERDA.3", "RECORD.0", "RECORD.1", "RECORD.3"}) {
+    SCOPED_TRACE(name);
+    const std::string expected = readFile(name);
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(withoutRunTime(readFile(byOption.path() + "/" + name)), withoutRunTime(expected));
+  }
+}
+
+}  // namespace

@@ -33,6 +33,10 @@ endforeach()
 add_custom_target(novlst_man_pages ALL DEPENDS ${novlst_man_outputs})
 install(FILES ${novlst_man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
+# The licence, where Debian looks for a package's copyright.
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/novlst" RENAME copyright)
+
 set(NOVLST_PACKAGE_MAINTAINER "novlst maintainers <novlst@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 

@@ -55,6 +55,18 @@ for page in novlst.1 novlst-view.1; do
   fi
 done
 
+copyright=./usr/share/doc/novlst/copyright
+if [[ "$(entry_mode "$copyright")" == -rw-r--r-- ]]; then
+  pass "$copyright is in the package"
+  if dpkg-deb --fsys-tarfile "$deb" | tar -xO "$copyright" | grep -q '^MIT License$'; then
+    pass "$copyright holds the MIT licence"
+  else
+    fail "$copyright does not hold the MIT licence"
+  fi
+else
+  fail "$copyright missing or not mode -rw-r--r--"
+fi
+
 stray=$(awk '$2 != "./" && $2 !~ /^\.\/usr\// {print $2}' "$scratch/contents")
 if [[ -z "$stray" ]]; then
   pass "every entry lies under /usr"

@@ -1,6 +1,6 @@
 // PassState: what one conference pass gathers, from the number in the conference list to the
-// counts and packed name lines of the day. It lives for the whole run; resetPassState() is
-// called before every pass and clears exactly what the previous pass left behind.
+// counts and packed name lines of the day. The listing scan returns a fresh one per pass; a
+// new value is already reset, and resetPassState() brings a used one back to that state.
 #pragma once
 
 #include <array>

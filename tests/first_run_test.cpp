@@ -147,7 +147,8 @@ TEST_F(FirstRunTest, RunsOnePassPerListedNumberInOrder) {
       {"a word behind a blank", "7 word\r\n", {7}},
       {"a second number on the line", "3 0\r\n5\r\n", {3, 5}},
       {"signs and hexadecimal", "+2\r\n$A\r\n-0\r\n", {2, 10, 0}},
-      {"lines ending in LF alone", "3\n0\n", {3}},  // "0" lies on the rest of the first line
+      {"lines ending in LF alone", "0\n1\n3\n", {0, 1, 3}},
+      {"lines ending in CR alone", "3\r0\r", {3, 0}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

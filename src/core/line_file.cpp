@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -20,13 +21,22 @@ constexpr char kLf = 10;
 // Only the first 32 characters of a number's run are converted.
 constexpr std::size_t kNumberRunLength = 32;
 
-// First CR or Ctrl-Z in [begin, end), or end. CR is common and Ctrl-Z rare, so the second
-// search only covers the line in front of the CR.
+// First CR, LF or Ctrl-Z in [begin, end), or end. Sixteen bytes a step where the processor
+// compares them at once: a file with one kind of line end must not cost a search of the
+// whole block per line for the other kind.
 const char* findLineStop(const char* begin, const char* end) {
-  const void* cr = std::memchr(begin, kCr, static_cast<std::size_t>(end - begin));
-  const char* stop = cr ? static_cast<const char*>(cr) : end;
-  const void* ctrlZ = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(stop - begin));
-  return ctrlZ ? static_cast<const char*>(ctrlZ) : stop;
+  const char* scan = begin;
+  if constexpr (kByteMaskWidth > 0) {
+    for (; end - scan >= kByteMaskWidth; scan += kByteMaskWidth) {
+      const unsigned stops =
+          byteMask16(scan, kCr) | byteMask16(scan, kLf) | byteMask16(scan, kCtrlZ);
+      if (stops != 0) return scan + std::countr_zero(stops);
+    }
+  }
+  for (; scan < end; ++scan) {
+    if (*scan == kCr || *scan == kLf || *scan == kCtrlZ) return scan;
+  }
+  return end;
 }
 
 // "dir/name" -> "dir/", "name" -> "".
@@ -80,7 +90,12 @@ LineFile::~LineFile() {
   }
 }
 
-void LineFile::bind(std::string_view path) { path_.assign(path.substr(0, kMaxPathLength)); }
+std::string_view wholePath(std::string_view path) {
+  const std::size_t last = path.find_last_not_of(" \t");
+  return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
+}
+
+void LineFile::bind(std::string_view path) { path_.assign(wholePath(path)); }
 
 bool LineFile::pathUsable() const {
   return !path_.empty() && path_.find('\0') == std::string::npos;
@@ -239,8 +254,8 @@ ShortText LineFile::readLine() {
     position_ = static_cast<std::size_t>(stop - buffer_.get());
     if (stop == end) continue;         // the line goes on in the next block
     if (*stop == kCtrlZ) return line;  // the Ctrl-Z stays: nothing is read past it
-    ++position_;                       // the CR
-    if (peekByte() == kLf) ++position_;
+    ++position_;                       // the CR or the LF
+    if (*stop == kCr && peekByte() == kLf) ++position_;
     return line;
   }
 }
@@ -252,10 +267,14 @@ std::string_view LineFile::readLineView() {
   const char* stop = findLineStop(begin, end);
   const auto length = std::min(static_cast<std::size_t>(stop - begin), ShortText::kMaxLength);
   // The common cases, with no copy: a whole line and the byte after its CR in this block,
-  // or a line that ends at a Ctrl-Z.
+  // a line ended by a lone LF, or a line that ends at a Ctrl-Z.
   if (stop + 1 < end && *stop == kCr) {
     position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
     if (buffer_[position_] == kLf) ++position_;
+    return std::string_view(begin, length);
+  }
+  if (stop < end && *stop == kLf) {
+    position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
     return std::string_view(begin, length);
   }
   if (stop < end && *stop == kCtrlZ) {

@@ -1,7 +1,8 @@
 // LineFile: a text file bound to a path and handled one line at a time, the way the host's
-// files are laid out. Lines are written with CR LF; on reading a line ends at CR (an LF right
-// behind it goes with it) and a Ctrl-Z ends the file wherever it stands. Reading is buffered in
-// large blocks. Every operation but probe() is guarded: a failure throws FileError.
+// files are laid out. Lines are written with CR LF; on reading a line ends at a CR (an LF right
+// behind it goes with it) or at a lone LF, as files that passed through Linux tools have them,
+// and a Ctrl-Z ends the file wherever it stands. Reading is buffered in large blocks. Every
+// operation but probe() is guarded: a failure throws FileError.
 //
 // Writing replaces the target atomically: the lines go to a temporary file in the target's
 // directory, which is renamed over the target when close() succeeds. Readers therefore see the
@@ -33,18 +34,19 @@ struct Presence {
   std::string describe() const;
 };
 
+// A path as the program uses it: whole, without the spaces and tabs that may trail it in a
+// line of the host's files (DOS paths never end in blanks).
+std::string_view wholePath(std::string_view path);
+
 class LineFile {
  public:
-  // Only the first 79 characters of a path are used.
-  static constexpr std::size_t kMaxPathLength = 79;
-
   LineFile() = default;
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
   ~LineFile();
 
-  // Sets the path; the file must not be open. An empty path, or one holding a NUL byte, names
-  // no file: probe() gives false and opening it fails with ENOENT.
+  // Sets the path, as wholePath() gives it; the file must not be open. An empty path, or one
+  // holding a NUL byte, names no file: probe() gives false and opening it fails with ENOENT.
   void bind(std::string_view path);
   const std::string& path() const { return path_; }
 
@@ -63,8 +65,8 @@ class LineFile {
 
   // Reading. atEnd() is true at a Ctrl-Z or when no character is left; it skips nothing.
   bool atEnd();
-  // The characters up to the next CR, Ctrl-Z or end, at most 255 of them; then the rest of
-  // the line, the CR and an LF right behind it are skipped. At a Ctrl-Z or the end: empty.
+  // The characters up to the next CR, LF, Ctrl-Z or end, at most 255 of them; then the rest of
+  // the line and its line end (CR, CR LF or LF) are skipped. At a Ctrl-Z or the end: empty.
   ShortText readLine();
   // Skips characters of code 32 or less other than Ctrl-Z, across lines, then converts the
   // following run of characters above 32 (its first 32 characters) and skips the rest of the
@@ -139,13 +141,15 @@ void LineFile::forEachLine(Visit&& visit) {
     const char* block = buffer_.get();
     const char* const blockEnd = block + filled_;
     const char* lineStart = block + position_;
-    // Hands a line that ends at `cr` to visit, unless the byte after the CR (a possible LF)
-    // lies in the next block: that line is left to readLineView.
-    auto lineEndsAt = [&](const char* cr) {
-      if (cr + 1 >= blockEnd) return false;
+    // Hands a line that ends at `stop` (a CR or an LF) to visit, unless the byte after a CR
+    // (a possible LF) lies in the next block: that line is left to readLineView. An LF that
+    // went with the CR before it lies in front of lineStart and ends nothing.
+    auto lineEndsAt = [&](const char* stop) {
+      if (stop < lineStart) return true;
+      if (*stop == kCr && stop + 1 >= blockEnd) return false;
       visit(std::string_view(
-          lineStart, std::min(static_cast<std::size_t>(cr - lineStart), ShortText::kMaxLength)));
-      lineStart = cr + 1 + (cr[1] == kLf ? 1 : 0);
+          lineStart, std::min(static_cast<std::size_t>(stop - lineStart), ShortText::kMaxLength)));
+      lineStart = stop + 1 + (*stop == kCr && stop[1] == kLf ? 1 : 0);
       return true;
     };
     const char* scan = lineStart;
@@ -154,7 +158,8 @@ void LineFile::forEachLine(Visit&& visit) {
     if constexpr (kByteMaskWidth > 0) {
       // 64 bytes a step: listing lines are about that long, so most steps end one line.
       for (; whole && !ctrlZ && blockEnd - scan >= 64; scan += 64) {
-        std::uint64_t ends = line_file_detail::byteMask64(scan, kCr);
+        std::uint64_t ends =
+            line_file_detail::byteMask64(scan, kCr) | line_file_detail::byteMask64(scan, kLf);
         if (const std::uint64_t stops = line_file_detail::byteMask64(scan, kCtrlZ)) {
           ends &= (stops & (0 - stops)) - 1;  // only the line ends in front of the Ctrl-Z
           ctrlZ = true;
@@ -165,7 +170,7 @@ void LineFile::forEachLine(Visit&& visit) {
       }
     }
     for (; whole && !ctrlZ && scan < blockEnd; ++scan) {
-      if (*scan == kCr) {
+      if (*scan == kCr || *scan == kLf) {
         whole = lineEndsAt(scan);
       } else if (*scan == kCtrlZ) {
         ctrlZ = true;

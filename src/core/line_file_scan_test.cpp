@@ -45,7 +45,7 @@ std::vector<std::string> byReadLineView(const std::string& path) {
   return lines;
 }
 
-// Random lines of the given length range, ended by CR LF, CR alone, or LF (which is no end).
+// Random lines of the given length range, ended by CR LF, CR alone or LF alone.
 std::string randomText(std::mt19937& random, std::size_t size, std::size_t maxLine,
                        bool withCtrlZ) {
   std::string text;
@@ -73,12 +73,13 @@ class LineFileScanTest : public ::testing::Test {
 
 TEST_F(LineFileScanTest, MatchesReadLineAroundBlockBoundaries) {
   // Something of interest at every offset from 70 bytes before the first boundary to 70
-  // after it: a CR whose LF lies in the next block, a Ctrl-Z, a 300-character line.
-  const std::string endings[] = {"\r\n", "\r", "\x1a", "\r\x1a"};
+  // after it: a CR whose LF lies in the next block, a lone LF, an LF in front of a CR, a
+  // Ctrl-Z, a 300-character line.
+  const std::string endings[] = {"\r\n", "\r", "\n", "\n\r", "\r\n\n", "\x1a", "\r\x1a"};
   for (const std::string& ending : endings) {
     for (std::size_t at = kBlock - 70; at <= kBlock + 70; ++at) {
-      SCOPED_TRACE(testing::Message() << "ending " << testing::PrintToString(ending) << " at "
-                                      << at);
+      SCOPED_TRACE(testing::Message()
+                   << "ending " << testing::PrintToString(ending) << " at " << at);
       std::string bytes(at, 'x');
       for (std::size_t i = 60; i + 2 < at; i += 61) bytes.replace(i, 2, "\r\n");
       bytes += ending + std::string(300, 'y') + "\r\nlast";
@@ -99,7 +100,10 @@ TEST_F(LineFileScanTest, MatchesReadLineOnRandomListings) {
 }
 
 TEST_F(LineFileScanTest, StopsAtAnEarlyCtrlZAndOnEmptyFiles) {
-  for (const std::string bytes : {"", "\x1a", "\x1a" "A\r\n", "A\r\nB\x1a\r\nC", "A\r\n\x1a"}) {
+  for (const std::string bytes : {"", "\x1a",
+                                  "\x1a"
+                                  "A\r\n",
+                                  "A\r\nB\x1a\r\nC", "A\r\n\x1a", "A\nB\x1a\nC"}) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     expectSameLines(bytes);
   }

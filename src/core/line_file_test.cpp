@@ -111,14 +111,15 @@ struct LinesRow {
   std::vector<std::string> lines;
 };
 
-TEST_F(LineFileTest, SplitsLinesAtCrOnly) {
+TEST_F(LineFileTest, SplitsLinesAtCrLfCrAndLf) {
   const LinesRow rows[] = {
       {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
       {"CR alone", "one\rtwo\r", {"one", "two"}},
-      {"LF alone is an ordinary character", "one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},
+      {"LF alone", "one\ntwo\nthree\n", {"one", "two", "three"}},
+      {"all three mixed", "a\r\nb\nc\rd\n\ne", {"a", "b", "c", "d", "", "e"}},
       {"CR CR LF", "A\r\r\nB", {"A", "", "B"}},
-      {"LF in front of CR", "A\n\rB", {"A\n", "B"}},
-      {"only one LF goes with the CR", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"LF in front of CR", "A\n\rB", {"A", "", "B"}},
+      {"only one LF goes with the CR", "A\r\n\nB\r\n", {"A", "", "B"}},
       {"last line without a line end", "one\r\nlast", {"one", "last"}},
       {"empty file", "", {}},
       {"empty lines", "\r\n\r\n", {"", ""}},
@@ -202,9 +203,10 @@ TEST_F(LineFileTest, CutsLongLinesAt255AndSkipsTheirRest) {
   std::string stopped = pattern(300);
   stopped[280] = '\x1a';
   EXPECT_EQ(linesOf(stopped + "\r\nhidden\r\n"), std::vector<std::string>{pattern(255)});
-  // The skipped rest of a line may hold anything but CR and Ctrl-Z.
-  EXPECT_EQ(linesOf(pattern(255) + "\n\n\t\0tail\r\nnext"s),
+  // The skipped rest of a line may hold anything but CR, LF and Ctrl-Z.
+  EXPECT_EQ(linesOf(pattern(255) + "\t\0tail\r\nnext"s),
             (std::vector<std::string>{pattern(255), "next"}));
+  EXPECT_EQ(linesOf(pattern(300) + "\nnext"), (std::vector<std::string>{pattern(255), "next"}));
 }
 
 TEST_F(LineFileTest, OpeningAgainStartsFromTheBeginning) {
@@ -244,6 +246,9 @@ TEST_F(LineFileTest, JoinsACrAndAnLfOnEitherSideOfABlockBoundary) {
   EXPECT_EQ(linesOf(filler + "\r\r\nnext"), (std::vector<std::string>{kFillerLine, "", "next"}));
   EXPECT_EQ(linesOf(filler + "\r" + kCtrlZ + "hidden"), std::vector<std::string>{kFillerLine});
   EXPECT_EQ(linesOf(filler + "\r"), std::vector<std::string>{kFillerLine});
+  // A lone LF on either side of the boundary ends its line on its own.
+  EXPECT_EQ(linesOf(filler + "\n\nnext"), (std::vector<std::string>{kFillerLine, "", "next"}));
+  EXPECT_EQ(linesOf(filler + "\n\rnext"), (std::vector<std::string>{kFillerLine, "", "next"}));
   // The CR ends the first block exactly and the file with it.
   EXPECT_EQ(linesOf(std::string(kBlock - 1, 'f') + "\r"), std::vector<std::string>{kFillerLine});
 }
@@ -532,24 +537,41 @@ TEST_F(LineFileTest, UnreadableFilesAreAbsentAndFailToOpen) {
   EXPECT_EQ(failedCheck, 0);
 }
 
-TEST_F(LineFileTest, UsesOnlyTheFirst79CharactersOfAPath) {
-  const std::string name79 = pattern(79, 'A');
-  writeFile(name79, "content\r\n");
+TEST_F(LineFileTest, UsesAPathWholeWithoutTrailingBlanks) {
+  // Well past 79 characters, as paths on Linux often are; blanks inside the path stay.
+  ::mkdir(pattern(120, 'A').c_str(), 0755);
+  const std::string path = pattern(120, 'A') + "/" + pattern(100, 'a') + " x";
+  writeFile(path, "content\r\n");
+  const struct {
+    std::string bound;
+    std::string path;
+  } rows[] = {
+      {path, path},
+      {path + "  \t \t", path},
+      {" \t ", ""},
+      {" lead", " lead"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("path \"" + row.bound + "\"");
+    LineFile file;
+    file.bind(row.bound);
+    EXPECT_EQ(file.path(), row.path);
+  }
   LineFile file;
-  file.bind(name79 + "EXTRA");
-  EXPECT_EQ(file.path(), name79);
+  file.bind(path + " \t");
   EXPECT_TRUE(file.probe());
   file.openRead();
   EXPECT_EQ(file.readLine().view(), "content");
   file.close();
 
   LineFile written;
-  written.bind(pattern(79, 'a') + "XYZ");
+  written.bind(path + "YZ\t ");
   written.openWrite();
   written.writeLine("new");
   written.close();
-  EXPECT_EQ(readFile(pattern(79, 'a')), "new\r\n");
-  EXPECT_EQ(listDirectory("."), name79 + " " + pattern(79, 'a') + " ");
+  EXPECT_EQ(readFile(path + "YZ"), "new\r\n");
+  EXPECT_EQ(listDirectory(pattern(120, 'A')),
+            pattern(100, 'a') + " x " + pattern(100, 'a') + " xYZ ");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -142,11 +142,14 @@ bool ReferenceReader::atEnd() const {
 
 std::string ReferenceReader::readLine() {
   std::string line;
-  while (position_ < bytes_.size() && bytes_[position_] != '\r' && bytes_[position_] != kCtrlZ) {
+  while (position_ < bytes_.size() && bytes_[position_] != '\r' && bytes_[position_] != '\n' &&
+         bytes_[position_] != kCtrlZ) {
     if (line.size() < 255) line += bytes_[position_];
     ++position_;
   }
-  if (position_ < bytes_.size() && bytes_[position_] == '\r') {
+  if (position_ < bytes_.size() && bytes_[position_] == '\n') {
+    ++position_;
+  } else if (position_ < bytes_.size() && bytes_[position_] == '\r') {
     ++position_;
     if (position_ < bytes_.size() && bytes_[position_] == '\n') ++position_;
   }

@@ -55,8 +55,9 @@ std::optional<std::string> readBytes(const std::string& path);  // nothing when 
 // signed 32-bit range or "$" and at most eight significant hexadecimal digits.
 std::optional<std::int32_t> referenceParseInteger(std::string_view text);
 
-// The line rules applied to a whole file held in memory: a line ends at CR (an LF right
-// behind it goes with it), a Ctrl-Z ends the file, a line keeps its first 255 characters.
+// The line rules applied to a whole file held in memory: a line ends at a CR (an LF right
+// behind it goes with it) or at a lone LF, a Ctrl-Z ends the file, a line keeps its first 255
+// characters.
 class ReferenceReader {
  public:
   explicit ReferenceReader(std::string_view bytes) : bytes_(bytes) {}

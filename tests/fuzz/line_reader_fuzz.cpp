@@ -2,8 +2,8 @@
 // The file is read with a mix of readLine, atEnd, readNumber, skipBlanks, readLineView and
 // forEachLine chosen by the input, and every answer is compared with ReferenceReader on the
 // same bytes; then the rest is drained line by line, which must end. Lines never exceed 255
-// characters and never hold a CR or a Ctrl-Z. The conversions must agree with the reference syntax
-// and round-trip.
+// characters and never hold a CR, an LF or a Ctrl-Z. The conversions must agree with the
+// reference syntax and round-trip.
 //
 // Input: byte 0 picks a filler put in front of the content (none, or lines of letters or
 // of blanks) whose length byte 1 sets to just under 128 KiB, so that lines and blank runs
@@ -40,6 +40,7 @@ std::string filler(std::uint8_t kind, std::uint8_t shortBy) {
 void checkLine(const ShortText& line) {
   FUZZ_CHECK(line.size() <= 255, "line too long");
   FUZZ_CHECK(line.view().find('\r') == std::string_view::npos, "line holds a CR");
+  FUZZ_CHECK(line.view().find('\n') == std::string_view::npos, "line holds an LF");
   FUZZ_CHECK(line.view().find('\x1a') == std::string_view::npos, "line holds a Ctrl-Z");
 }
 
@@ -78,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkConversions(input.substr(3 + opCount, 40));
 
   const std::string path = fuzz::WorkDir::instance().path() + "/LINES.TXT";
-  FUZZ_CHECK(path.size() <= LineFile::kMaxPathLength, "working directory path too long");
   fuzz::writeBytes(path, content);
 
   LineFile file;

@@ -104,7 +104,7 @@ TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: novlst", 0), 0u) << help.out;
   for (const char* mentioned : {"NOVLST.CFG", "NOVLST.CNF", "NOVLST.TOP", "NOVLST.BOT", "YESTERDA.",
-                                "RECORD.", "106", "101"}) {
+                                "RECORD.", "106", "101", "--drive X=DIR"}) {
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
   }
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
@@ -136,9 +136,19 @@ TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
                                                       {"--date", "26-12-22"},
                                                       {"--date", ""},
                                                       {"--date="},
-                                                      {"--dry-run", "--date=2026-13-01"}};
+                                                      {"--dry-run", "--date=2026-13-01"},
+                                                      {"--drive"},
+                                                      {"--drive", "C"},
+                                                      {"--drive=C:/srv"},
+                                                      {"--drive", "1=."},
+                                                      {"--drive", "CC=."},
+                                                      {"--drive=C="},
+                                                      {"--drive", "C=missing"},
+                                                      {"--drive", "C=/dev/null"},
+                                                      {"--drive", "C=.", "--drive=c=."},
+                                                      {"--drive", "C=.", "--frobnicate"}};
   for (const auto& arguments : rows) {
-    SCOPED_TRACE("first argument \"" + arguments[0] + "\"");
+    SCOPED_TRACE("arguments \"" + arguments[0] + "\" ... \"" + arguments.back() + "\"");
     const Outcome outcome = runBinary(arguments);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");

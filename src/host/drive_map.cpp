@@ -1,19 +1,180 @@
 #include "host/drive_map.hpp"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <vector>
+
+#include "core/line_file.hpp"
+
 namespace {
 
+// The drive's index from 0 for A, or -1 when `c` is no letter.
+int driveIndex(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  return -1;
+}
+
 bool isDriveLetterPath(std::string_view path) {
-  if (path.size() < 2 || path[1] != ':') return false;
-  const char letter = path[0];
-  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  return path.size() >= 2 && path[1] == ':' && driveIndex(path[0]) >= 0;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The names in `directory` without "." and ".."; none when it cannot be read. The one place
+// that lists a directory.
+std::vector<std::string> directoryNames(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* stream = ::opendir(directory.c_str());
+  if (!stream) return names;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(stream);
+  return names;
+}
+
+bool entryExists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+std::string joined(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// The name in `directory` that `name` stands for: `name` itself when it exists, else the
+// first name in byte order that equals it ignoring letter case; nothing when neither exists.
+std::optional<std::string> findEntry(const std::string& directory, std::string_view name) {
+  if (entryExists(joined(directory, name))) return std::string(name);
+  std::optional<std::string> found;
+  for (std::string& candidate : directoryNames(directory)) {
+    if (sameIgnoringCase(candidate, name) && (!found || candidate < *found)) {
+      found = std::move(candidate);
+    }
+  }
+  return found;
+}
+
+// `directory` as an absolute path, without a trailing slash or "." (but "/" stays "/").
+std::optional<std::string> absoluteDirectory(std::string_view directory) {
+  std::string path;
+  if (directory.front() != '/') {
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current)) return std::nullopt;
+    path = joined(current, directory);
+  } else {
+    path = directory;
+  }
+  // "." and trailing slashes add nothing to a report.
+  for (;;) {
+    if (path.size() > 1 && path.back() == '/') {
+      path.pop_back();
+    } else if (path.size() > 2 && path.compare(path.size() - 2, 2, "/.") == 0) {
+      path.resize(path.size() - 2);
+    } else {
+      break;
+    }
+  }
+  if (path.empty()) path = "/";
+  return path;
 }
 
 }  // namespace
 
+bool DriveMap::add(char letter, std::string_view directory, std::string& error) {
+  const int index = driveIndex(letter);
+  if (index < 0) {
+    error = "'" + std::string(1, letter) + "' is no drive letter";
+    return false;
+  }
+  const char drive = static_cast<char>('A' + index);
+  if (directory.empty()) {
+    error = std::string("no directory for drive ") + drive + ":";
+    return false;
+  }
+  struct stat status;
+  const std::string given(directory);
+  if (::stat(given.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    error = "'" + given + "' is no directory";
+    return false;
+  }
+  const std::optional<std::string> absolute = absoluteDirectory(directory);
+  if (!absolute) {
+    error = "cannot tell where '" + given + "' lies";
+    return false;
+  }
+  if (!directories_[static_cast<std::size_t>(index)].empty()) {
+    error = std::string("drive ") + drive + ": is mapped twice";
+    return false;
+  }
+  directories_[static_cast<std::size_t>(index)] = *absolute;
+  return true;
+}
+
+bool DriveMap::addMapping(std::string_view mapping, std::string& error) {
+  const std::size_t equals = mapping.find('=');
+  if (equals == std::string_view::npos) {
+    error = "'" + std::string(mapping) + "' is not X=DIR";
+    return false;
+  }
+  if (equals != 1) {
+    error = "'" + std::string(mapping.substr(0, equals)) + "' is no drive letter";
+    return false;
+  }
+  return add(mapping[0], mapping.substr(equals + 1), error);
+}
+
+bool DriveMap::empty() const {
+  for (const std::string& directory : directories_) {
+    if (!directory.empty()) return false;
+  }
+  return true;
+}
+
 ResolvedPath DriveMap::resolve(std::string_view written) const {
   ResolvedPath resolved;
   resolved.written = std::string(written);
-  resolved.opened = resolved.written;
-  resolved.driveNotMapped = isDriveLetterPath(written);
+  const std::string_view path = wholePath(written);
+  resolved.opened = std::string(path);
+  if (!isDriveLetterPath(path)) return resolved;
+  const std::string& directory = directories_[static_cast<std::size_t>(driveIndex(path[0]))];
+  if (directory.empty()) {
+    resolved.driveNotMapped = true;
+    return resolved;
+  }
+  // "X:rest" means rest in the drive's current directory, which is its root on a board
+  // started afresh; it is taken as "X:\rest".
+  std::string opened = directory;
+  bool found = true;  // every name so far exists below the directory
+  std::string_view rest = path.substr(2);
+  while (!rest.empty()) {
+    const std::size_t separator = rest.find_first_of("\\/");
+    const std::string_view name = rest.substr(0, separator);
+    rest = separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+    if (name.empty()) continue;
+    std::optional<std::string> entry;
+    if (found) entry = findEntry(opened, name);
+    found = entry.has_value();
+    opened = joined(opened, found ? std::string_view(*entry) : name);
+  }
+  resolved.opened = std::move(opened);
   return resolved;
 }

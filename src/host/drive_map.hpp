@@ -1,8 +1,10 @@
-// DriveMap: where the board's DOS paths ("C:\PCB\MAIN\CNAMES") lie on this machine. A path
-// whose drive letter is mapped opens below the mapped directory; any other path is used as
-// it stands. resolve() also tells the reports what was written and what was opened.
+// DriveMap: where the board's DOS paths ("C:\PCB\MAIN\CNAMES") lie on this machine. A path on
+// a mapped drive opens below the drive's directory, each name found in the letter case it has
+// there; any other path is used as it stands. resolve() also tells the reports what was
+// written and what was opened.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,24 @@ struct ResolvedPath {
 
 class DriveMap {
  public:
+  // Maps drive `letter` (A to Z, either case) to `directory`, which must be a directory; a
+  // relative one is taken from the current directory now and kept as an absolute path.
+  // Gives false, with a one-line reason in `error`, when `letter` is no drive letter, the
+  // drive is mapped already or `directory` is no directory.
+  bool add(char letter, std::string_view directory, std::string& error);
+  // The same for "X=DIR", the form the command line takes; also false without the "=".
+  bool addMapping(std::string_view mapping, std::string& error);
+  bool empty() const;
+
+  // Where `written`, a path from one of the board's files, is opened, without the blanks that
+  // may trail it. "X:\rest" or "X:/rest" on a mapped drive opens as DIR/rest with every
+  // backslash a slash, and each name of rest that does not exist as written is looked up
+  // ignoring ASCII letter case: the first match in byte order is taken. A name found in
+  // neither way is kept as written, and so is everything after it, so that opening reports
+  // the file missing. A path on a drive that is not mapped, and any other path, is used as it
+  // stands. Never fails.
   ResolvedPath resolve(std::string_view written) const;
+
+ private:
+  std::array<std::string, 26> directories_;  // by letter from A; empty when not mapped
 };

@@ -80,6 +80,46 @@ TEST(HostFilesTest, AnswersEveryConferenceFromItsBlock) {
   }
 }
 
+TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
+  // A board copied from DOS: upper-case DOS paths in the files, mixed case on disk.
+  ScopedTempDir dir;
+  for (const char* directory : {"c", "c/Pcb", "c/Pcb/Main"}) ::mkdir(directory, 0755);
+  writeFile("c/Pcb/PCBoard.Dat", mainFile("C:\\PCB\\MAIN\\CNAMES  "));
+  std::vector<std::string> lines = block("Main Board", "c:/pcb/main/upload.dir");
+  const std::vector<std::string> second = block("Other", "D:\\OTHER\\OTHER.DIR");
+  lines.insert(lines.end(), second.begin(), second.end());
+  writeFile("c/Pcb/Main/CNames", crlf(lines));
+  DriveMap drives;
+  std::string error;
+  ASSERT_TRUE(drives.add('C', "c", error)) << error;
+  const std::string c = dir.path() + "/c";
+
+  HostFiles host(drives);
+  const HostFiles::Conference main = host.lookUp(0, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(describe(main), "found \"Main Board\" \"c:/pcb/main/upload.dir\"");
+  EXPECT_EQ(main.conferenceFile.written, "C:\\PCB\\MAIN\\CNAMES  ");
+  EXPECT_EQ(main.conferenceFile.opened, c + "/Pcb/Main/CNames");
+  EXPECT_EQ(main.listing.written, "c:/pcb/main/upload.dir");
+  EXPECT_EQ(main.listing.opened, c + "/Pcb/Main/upload.dir");  // not there: kept as written
+  EXPECT_FALSE(main.listing.driveNotMapped);
+  const HostFiles::Conference other = host.lookUp(1, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(describe(other), "found \"Other\" \"D:\\OTHER\\OTHER.DIR\"");
+  EXPECT_TRUE(other.listing.driveNotMapped);
+
+  // Where PCBOARD.DAT was looked for shows when it is not found: here a file named
+  // "C:\PCB\PCBOARD.DAT" in the current directory, as no drive is mapped.
+  HostFiles unmapped;
+  const HostFiles::Conference missing = unmapped.lookUp(0, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(missing.outcome, Outcome::kNoMainFile);
+  EXPECT_EQ(missing.file.opened, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_TRUE(missing.file.driveNotMapped);
+  // The setting in another case, with a trailing tab.
+  HostFiles lowerCase(drives);
+  const HostFiles::Conference found = lowerCase.lookUp(0, "c:\\pcb\\pcboard.dat\t");
+  EXPECT_EQ(found.outcome, Outcome::kFound);
+  EXPECT_EQ(found.conferenceFile.opened, c + "/Pcb/Main/CNames");
+}
+
 TEST(HostFilesTest, MissingFilesAreReported) {
   struct Case {
     const char* what;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: novlst [--dry-run] [--date YYYY-MM-DD]\n"
+    "Usage: novlst [--drive X=DIR]... [--dry-run] [--date YYYY-MM-DD]\n"
     "       novlst --help | --version\n"
     "\n"
     "Writes the new-uploads bulletin NOVLST.<n> of every conference listed in NOVLST.CNF,\n"
@@ -17,6 +17,10 @@ constexpr const char* kUsage =
     "Run it in its own working directory, for example nightly.\n"
     "\n"
     "Options:\n"
+    "  --drive X=DIR      take the DOS paths on drive X in the board's files (such as\n"
+    "                     X:\\PCB\\PCBOARD.DAT) as lying below the directory DIR, each\n"
+    "                     name in any letter case, e.g. --drive C=/srv/bbs/c for a\n"
+    "                     board under DOSBox; repeat it for more drives\n"
     "  --dry-run          read everything a run reads, show what it finds and which\n"
     "                     files it would write, and write nothing; exit 1 when a listed\n"
     "                     conference would get no bulletin\n"
@@ -111,6 +115,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       line.options.runDate = parseCalendarDate(*value);
       if (!line.options.runDate) {
         return usageError("invalid date '" + std::string(*value) + "' for --date (YYYY-MM-DD)");
+      }
+    } else if (argument == "--drive" || argument.rfind("--drive=", 0) == 0) {
+      const std::optional<std::string_view> value = valueOf("--drive");
+      if (!value) return usageError("--drive needs X=DIR, a drive letter and a directory");
+      std::string error;
+      if (!line.options.drives.addMapping(*value, error)) {
+        return usageError("invalid --drive " + std::string(*value) + ": " + error);
       }
     } else if (argument == "--help" || argument == "-h" || argument == "--version") {
       return usageError(std::string(argument) + " stands alone");

@@ -1,0 +1,136 @@
+// The drive map on a board tree laid out as DOS left it: names in mixed case on disk, DOS
+// paths in upper case in the files, and a pair of names that differ only in case.
+#include "host/drive_map.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+namespace {
+
+class DriveMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* directory : {"c", "c/Pcb", "c/Pcb/Main", "c/Pcb/Upload", "c/pcb", "d"}) {
+      ::mkdir(directory, 0755);
+    }
+    for (const char* file : {"c/Pcb/PCBoard.Dat", "c/Pcb/Main/CNames", "c/Pcb/Upload/Upload.DIR",
+                             "c/Pcb/Upload/UPLOAD.dir", "c/Pcb/Upload/upload.dir",
+                             "c/pcb/PCBOARD.DAT", "d/Games.Dir"}) {
+      writeFile(file, "x\r\n");
+    }
+  }
+  ScopedTempDir dir_;
+};
+
+TEST_F(DriveMapTest, OpensPathsOnMappedDrivesBelowTheirDirectory) {
+  std::string error;
+  DriveMap drives;
+  ASSERT_TRUE(drives.add('C', "c", error)) << error;  // relative: made absolute here
+  ASSERT_TRUE(drives.addMapping("d=" + dir_.path() + "/d/", error)) << error;
+  const std::string c = dir_.path() + "/c";
+  const std::string d = dir_.path() + "/d";
+  const struct {
+    const char* what;
+    std::string written;
+    std::string opened;
+    bool driveNotMapped;
+  } rows[] = {
+      {"case differs at every level", "C:\\PCB\\MAIN\\CNAMES", c + "/Pcb/Main/CNames", false},
+      {"forward slashes, lower-case drive", "c:/PCB/Main/cnames", c + "/Pcb/Main/CNames", false},
+      {"exact directory wins, nothing below it", "c:/pcb/main/cnames", c + "/pcb/main/cnames",
+       false},
+      {"exact name wins over a case match", "C:\\pcb\\PCBOARD.DAT", c + "/pcb/PCBOARD.DAT", false},
+      {"first case match in byte order", "C:\\Pcb\\UPLOAD\\Upload.Dir",
+       c + "/Pcb/Upload/UPLOAD.dir", false},
+      {"exact name of the ambiguous set", "C:\\Pcb\\Upload\\upload.dir",
+       c + "/Pcb/Upload/upload.dir", false},
+      {"directory mapped absolute, trailing slash", "D:\\GAMES.DIR", d + "/Games.Dir", false},
+      {"missing file kept as written", "C:\\PCB\\MAIN\\NEW.DIR", c + "/Pcb/Main/NEW.DIR", false},
+      {"all after a missing directory kept as written", "C:\\OLD\\MAIN\\CNAMES",
+       c + "/OLD/MAIN/CNAMES", false},
+      {"name below a file kept as written", "C:\\PCB\\MAIN\\CNAMES\\X", c + "/Pcb/Main/CNames/X",
+       false},
+      {"trailing blanks and doubled separators", "C:\\\\PCB/\\MAIN\\CNAMES \t ",
+       c + "/Pcb/Main/CNames", false},
+      {"drive root", "C:\\", c, false},
+      {"drive-relative path from the root", "C:PCB\\MAIN\\CNAMES", c + "/Pcb/Main/CNames", false},
+      {"drive not mapped", "E:\\PCB\\MAIN\\CNAMES", "E:\\PCB\\MAIN\\CNAMES", true},
+      {"drive not mapped, trailing blanks", "e:/x ", "e:/x", true},
+      {"no drive letter", "c/Pcb/PCBoard.Dat", "c/Pcb/PCBoard.Dat", false},
+      {"no drive letter, case not looked up", "C/PCB/PCBOARD.DAT", "C/PCB/PCBOARD.DAT", false},
+      {"DOS path without a drive", "\\PCB\\MAIN\\CNAMES", "\\PCB\\MAIN\\CNAMES", false},
+      {"a digit is no drive", "1:\\PCB", "1:\\PCB", false},
+      {"empty", "", "", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const ResolvedPath resolved = drives.resolve(row.written);
+    EXPECT_EQ(resolved.written, row.written);
+    EXPECT_EQ(resolved.opened, row.opened);
+    EXPECT_EQ(resolved.driveNotMapped, row.driveNotMapped);
+  }
+  // The relative directory was made absolute when it was given.
+  ASSERT_EQ(::chdir("c"), 0);
+  EXPECT_EQ(drives.resolve("C:\\PCB\\PCBOARD.DAT").opened, c + "/Pcb/PCBoard.Dat");
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+}
+
+TEST_F(DriveMapTest, RefusesMappingsThatCannotBeUsed) {
+  writeFile("file", "x\r\n");
+  const struct {
+    std::string mapping;
+    std::string error;
+  } rows[] = {
+      {"C", "'C' is not X=DIR"},
+      {"C:/srv", "'C:/srv' is not X=DIR"},
+      {"=c", "'' is no drive letter"},
+      {"CC=c", "'CC' is no drive letter"},
+      {"1=c", "'1' is no drive letter"},
+      {"C=", "no directory for drive C:"},
+      {"C=missing", "'missing' is no directory"},
+      {"C=file", "'file' is no directory"},
+      {"C=c=d", "'c=d' is no directory"},
+      {"c=d", "drive C: is mapped twice"},  // after "C=c" below
+  };
+  DriveMap drives;
+  std::string error;
+  ASSERT_TRUE(drives.addMapping("C=c", error));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mapping);
+    error.clear();
+    EXPECT_FALSE(drives.addMapping(row.mapping, error));
+    EXPECT_EQ(error, row.error);
+  }
+  EXPECT_EQ(drives.resolve("C:\\PCB").opened, dir_.path() + "/c/Pcb");
+  EXPECT_TRUE(DriveMap().empty());
+  EXPECT_FALSE(drives.empty());
+}
+
+TEST_F(DriveMapTest, KeepsARelativeDirectoryTidy) {
+  ASSERT_EQ(::chdir("c/Pcb"), 0);
+  const struct {
+    const char* given;
+    std::string directory;
+  } rows[] = {
+      {".", dir_.path() + "/c/Pcb"},
+      {"./", dir_.path() + "/c/Pcb"},
+      {"Main/.", dir_.path() + "/c/Pcb/Main"},
+      {"../..", dir_.path() + "/c/Pcb/../.."},
+      {"/", "/"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.given);
+    DriveMap drives;
+    std::string error;
+    ASSERT_TRUE(drives.add('z', row.given, error)) << error;
+    EXPECT_EQ(drives.resolve("Z:").opened, row.directory);
+  }
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::size_t kDateColumn = 24;
+constexpr std::size_t kNameColumns = 12;  // the host's columns for a DOS file name
 constexpr std::size_t kLineLimit = 79;
 constexpr std::int16_t kHiddenPerNukedName = 8;
 
@@ -17,6 +18,13 @@ std::string_view fieldAt(std::string_view line, std::size_t start) {
   if (start >= line.size()) return {};
   const std::size_t space = line.find(' ', start);
   return line.substr(start, space == std::string_view::npos ? line.size() - start : space - start);
+}
+
+bool allDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 // 16-bit counts wrap like the host's own counters.
@@ -69,10 +77,18 @@ void examineEntry(std::string_view line, std::string_view runDate, const Setting
                   PassState& pass) {
   if (!datedOn(line, runDate)) return;
   pass.filesToday = incremented(pass.filesToday);
-  const std::string_view name = fieldAt(line, 0);
-  std::size_t sizeStart = name.size();
-  while (sizeStart < line.size() && line[sizeStart] == ' ') ++sizeStart;
-  const std::string_view size = fieldAt(line, sizeStart);
+  std::string_view name = fieldAt(line, 0);
+  std::string_view size;
+  if (name.size() > kNameColumns && allDigits(name.substr(kNameColumns))) {
+    // The host right-aligns the size in the columns after the name's twelve, so a size of
+    // nine digits behind a name of twelve characters leaves no space between them.
+    size = name.substr(kNameColumns);
+    name = name.substr(0, kNameColumns);
+  } else {
+    std::size_t sizeStart = name.size();
+    while (sizeStart < line.size() && line[sizeStart] == ' ') ++sizeStart;
+    size = fieldAt(line, sizeStart);
+  }
   const bool nuked = !size.empty() && (size[0] == '*' || size[0] == '>');
   if (nuked) {
     pass.nukedToday = incremented(pass.nukedToday);

@@ -23,7 +23,9 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, const S
 
 // Examines one listing line that is not empty and does not begin with a space: when its
 // date field (column 24 to the next space) equals `runDate`, the entry is counted and its
-// name packed.
+// name packed. The name is the first field and the size the next; but a first field of more
+// than 12 characters whose characters from the 13th on are all digits is a name of 12 and
+// the size right behind it, as the host's fixed columns leave a 9-digit size.
 void examineEntry(std::string_view line, std::string_view runDate, const Settings& settings,
                   PassState& pass);
 

@@ -100,6 +100,48 @@ TEST(ListingScanTest, ExaminesOneEntryLine) {
   }
 }
 
+TEST(ListingScanTest, SplitsANameFromItsSizeInTheHostsFixedColumns) {
+  // The first field as given, then the date at column 24.
+  auto line = [](const std::string& first, const std::string& rest = "") {
+    std::string text = first + rest;
+    text.append(text.size() < 23 ? 23 - text.size() : 1, ' ');
+    return text + kToday + "  Some upload";
+  };
+  struct Case {
+    std::string line;
+    std::int32_t bytes;
+    const char* packed;
+  };
+  const Case cases[] = {
+      // Split: more than 12 characters, all digits from the 13th on.
+      {line("GAMES_CD.ISO681574400"), 681574400, "GAMES_CD.ISO"},
+      {line("ABCDEFGH.ZIP7"), 7, "ABCDEFGH.ZIP"},
+      {line("ABCDEFGHIJK123456"), 23456, "ABCDEFGHIJK1"},
+      {line("GAMES_CD.ISO000000042"), 42, "GAMES_CD.ISO"},
+      {line("123456789012345"), 345, "123456789012"},
+      {line("ABCDEFGH.ZIP2147483648"), 0, "ABCDEFGH.ZIP"},  // too big: counted, no bytes
+      // Not split: 12 characters or fewer, or a tail that is not all digits.
+      {line("ABCDEFGH.ZIP", " 681574400"), 681574400, "ABCDEFGH.ZIP"},
+      {line("SHORT.ZIP", "      1000"), 1000, "SHORT.ZIP"},
+      {line("LONGFILENAME.ZIP", " 1000"), 1000, "LONGFILENAME.ZIP"},
+      {line("ABCDEFGH.ZIP12K", " 5"), 5, "ABCDEFGH.ZIP12K"},
+      {line("ABCDEFGH.ZIP12-3", " 5"), 5, "ABCDEFGH.ZIP12-3"},
+      {line("ABCDEFGH.ZIP1.5", " 5"), 5, "ABCDEFGH.ZIP1.5"},
+      {line("ABCDEFGH.ZIP*", " 5"), 5, "ABCDEFGH.ZIP*"},
+      {line("2026-12-22_backup_01", " 5"), 5, "2026-12-22_backup_01"},
+  };
+  const Settings settings;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto pass = freshPass();
+    examineEntry(c.line, kToday, settings, *pass);
+    EXPECT_EQ(pass->filesToday, 1);
+    EXPECT_EQ(pass->nukedToday, 0);
+    EXPECT_EQ(pass->bytesToday, c.bytes);
+    EXPECT_EQ(pass->packed.lines[1].view(), c.packed);
+  }
+}
+
 TEST(ListingScanTest, CountsAndPacksTheDaysEntriesTogether) {
   // Two of today, one nuked, and one of the day before.
   const Settings settings;

@@ -51,9 +51,13 @@ void modelEntry(std::string_view line, std::string_view runDate, const Settings&
                 Model& model) {
   if (field(line, 23) != runDate) return;
   model.files = static_cast<std::int16_t>(static_cast<std::uint16_t>(model.files) + 1u);
-  const std::string_view name = field(line, 0);
+  std::string_view name = field(line, 0);
   const std::size_t sizeStart = std::min(line.find_first_not_of(' ', name.size()), line.size());
-  const std::string_view size = field(line, sizeStart);
+  std::string_view size = field(line, sizeStart);
+  if (name.size() > 12 && name.find_first_not_of("0123456789", 12) == std::string_view::npos) {
+    size = name.substr(12);  // a name of 12 with its size right behind it
+    name = name.substr(0, 12);
+  }
   const bool nuked = !size.empty() && (size[0] == '*' || size[0] == '>');
   if (nuked) {
     model.nuked = static_cast<std::int16_t>(static_cast<std::uint16_t>(model.nuked) + 1u);

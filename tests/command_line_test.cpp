@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/binary_run.hpp"
+#include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -170,6 +171,28 @@ TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
   EXPECT_EQ(readFile("NOVLST.CFG")
                 .rfind("C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\n5\r\n", 0),
             0u);
+}
+
+TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
+  // The working directory inside the board copied from DOS, two levels below drive C:.
+  copyDosBoard("12-22-26", "12-21-26");
+  ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+  const std::vector<std::vector<std::string>> forms = {
+      {"--drive=c=../..", "--date", "2026-12-22"},
+      {"--date=2026-12-22", "--drive", "C=" + dir_.path()},
+  };
+  for (const auto& arguments : forms) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const Outcome outcome = runBinary(arguments);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    for (const char* name : {"Main Board", "Games", "Utilities"}) {
+      EXPECT_NE(outcome.out.find(std::string("Creating bulletin for ") + name), std::string::npos)
+          << outcome.out;
+    }
+    EXPECT_NE(readFile("NOVLST.1").find("GAMES_CD.ISO JUMPER4.ZIP\r\n"), std::string::npos);
+  }
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
 }
 
 TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the README's first command in a temporary clone, twice, and checks that it built the
-# programs, wrote the sample bulletins, showed them, and left every tracked file as it was.
+# Runs the README's first command in a temporary clone, twice, and its DOS board variant once,
+# and checks that it built the programs, wrote the sample bulletins, showed them, and left
+# every tracked file as it was.
 set -euo pipefail
 source_dir=$1
 if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
@@ -30,6 +31,17 @@ for attempt in 1 2; do
   yesterday=$(date -d yesterday +%m-%d-%y)
   grep -qF "Yesterdays uls in bytes: 5000 (1 files) ($yesterday)" <<<"$output" ||
     { echo "$output"; echo "run $attempt: no previous day"; exit 1; }
+done
+
+# The board copied from DOS, through --drive.
+output=$(./run-sample.sh dos 2>&1) || { echo "$output"; echo "dos run failed"; exit 1; }
+for expected in "== novlst --drive C=" "Creating bulletin for Games" "== NOVLST.0" "== NOVLST.1" \
+                "== NOVLST.3" "GAMES_CD.ISO JUMPER4.ZIP" "Newarrivals in bytes: 681976513 (2 files)"; do
+  if ! grep -qF -- "$expected" <<<"$output"; then
+    echo "$output"
+    echo "dos run: missing '$expected'"
+    exit 1
+  fi
 done
 
 if [ -n "$(git status --porcelain)" ]; then

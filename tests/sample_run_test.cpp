@@ -1,7 +1,9 @@
-// Whole runs on the sample installation of example/, with the clock fixed: every file the
+// Whole runs on the sample installations of example/, with the clock fixed: every file the
 // run writes is compared byte for byte with an expectation worked out by hand from the
-// sample listings.
+// sample listings. The board copied from DOS is also run with its paths made Linux paths,
+// which must give the same bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -30,10 +32,10 @@ ClockReading clockAt(int year, int month, int day) {
   return clock;
 }
 
-std::string runCapturingConsole(const ClockReading& clock) {
+std::string runCapturingConsole(const ClockReading& clock, const Options& options = {}) {
   std::string console;
   console::captureInto(&console);
-  runNovlst(clock);
+  runNovlst(clock, options);
   console::captureInto(nullptr);
   return console;
 }
@@ -112,25 +114,23 @@ TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
   EXPECT_EQ(readFile("YESTERDA.0"),
             crlf({"12-22-26", "515319", "5", "2", "12-21-26", "5000", "1", "0"}));
   EXPECT_EQ(readFile("RECORD.0"), recordZeroBefore);
-  EXPECT_EQ(readFile("NOVLST.0"),
-            crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(11, ' ') +
-                                                             kMainLine} +
-                 footer("Main Board", "12-22-26", todayFigures("515319", "5", "12-22-26", "2"),
-                        figures("5000", "1", "12-21-26", "0"),
-                        figures("900000", "9", "11-20-26", "1"))));
+  EXPECT_EQ(
+      readFile("NOVLST.0"),
+      crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(11, ' ') + kMainLine} +
+           footer("Main Board", "12-22-26", todayFigures("515319", "5", "12-22-26", "2"),
+                  figures("5000", "1", "12-21-26", "0"), figures("900000", "9", "11-20-26", "1"))));
 
   // Programming: sixteen entries in three lines; today beats the record of 600000.
   EXPECT_EQ(readFile("YESTERDA.1"),
             crlf({"12-22-26", "697934", "16", "1", "12-21-26", "0", "0", "0"}));
   EXPECT_EQ(readFile("RECORD.1"), crlf({"697934", "16", "12-22-26", "1"}));
-  EXPECT_EQ(readFile("NOVLST.1"),
-            crlf(top("12-22-26") +
-                 std::vector<std::string>{"@X08  " + kProgLine1, "@X08    " + kProgLine2,
-                                          "@X08" + std::string(15, ' ') + kProgLine3} +
-                 footer("Programming", "12-22-26",
-                        todayFigures("697934", "16", "12-22-26", "1"),
-                        figures("0", "0", "12-21-26", "0"),
-                        figures("697934", "16", "12-22-26", "1"))));
+  EXPECT_EQ(
+      readFile("NOVLST.1"),
+      crlf(top("12-22-26") +
+           std::vector<std::string>{"@X08  " + kProgLine1, "@X08    " + kProgLine2,
+                                    "@X08" + std::string(15, ' ') + kProgLine3} +
+           footer("Programming", "12-22-26", todayFigures("697934", "16", "12-22-26", "1"),
+                  figures("0", "0", "12-21-26", "0"), figures("697934", "16", "12-22-26", "1"))));
 
   // The closed conference writes nothing.
   EXPECT_FALSE(fileExists("NOVLST.2"));
@@ -141,11 +141,11 @@ TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
   EXPECT_EQ(readFile("YESTERDA.3"),
             crlf({"12-22-26", "0", "0", "0", "12-21-26", "20480", "1", "0"}));
   EXPECT_EQ(readFile("RECORD.3"), crlf({"0", "0", "12-22-26", "0"}));
-  EXPECT_EQ(readFile("NOVLST.3"),
-            crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
-                 footer("Graphics & Art", "12-22-26", todayFigures("0", "0", "12-22-26", "0"),
-                        figures("20480", "1", "12-21-26", "0"),
-                        figures("0", "0", "12-22-26", "0"))));
+  EXPECT_EQ(
+      readFile("NOVLST.3"),
+      crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
+           footer("Graphics & Art", "12-22-26", todayFigures("0", "0", "12-22-26", "0"),
+                  figures("20480", "1", "12-21-26", "0"), figures("0", "0", "12-22-26", "0"))));
   EXPECT_EQ(listDirectory("."),
             "NOVLST.0 NOVLST.1 NOVLST.3 NOVLST.CFG NOVLST.CNF RECORD.0 RECORD.1 RECORD.3 "
             "YESTERDA.0 YESTERDA.1 YESTERDA.3 board ");
@@ -153,9 +153,9 @@ TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
 
 TEST_F(SampleRunTest, SecondRunOnTheSameDateKeepsThePreviousDay) {
   runCapturingConsole(clockAt(2026, 12, 22));
-  const std::vector<std::string> files = {"YESTERDA.0", "RECORD.0", "NOVLST.0", "YESTERDA.1",
-                                          "RECORD.1",   "NOVLST.1", "YESTERDA.3", "RECORD.3",
-                                          "NOVLST.3"};
+  const std::vector<std::string> files = {"YESTERDA.0", "RECORD.0", "NOVLST.0",
+                                          "YESTERDA.1", "RECORD.1", "NOVLST.1",
+                                          "YESTERDA.3", "RECORD.3", "NOVLST.3"};
   std::vector<std::string> first;
   for (const auto& file : files) first.push_back(readFile(file));
   EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)), kConsole);
@@ -181,6 +181,125 @@ TEST_F(SampleRunTest, RunOnALaterDateRollsTheHistoryOver) {
                  footer("Programming", "12-23-26", todayFigures("0", "0", "12-23-26", "0"),
                         figures("697934", "16", "12-22-26", "1"),
                         figures("697934", "16", "12-22-26", "1"))));
+}
+
+// The board copied from DOS, in a directory of its own that stands for drive C:.
+class DosBoardRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    copyDosBoard("12-22-26", "12-21-26");
+    ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+  }
+  // The run in the working directory, with drive C: mapped to the board's root.
+  std::string runMapped() {
+    Options options;
+    std::string error;
+    EXPECT_TRUE(options.drives.add('C', dir_.path(), error)) << error;
+    return runCapturingConsole(clockAt(2026, 12, 22), options);
+  }
+  ScopedTempDir dir_;
+};
+
+const std::vector<std::string> kDosBoardWrites = {"NOVLST.0", "YESTERDA.0", "RECORD.0",
+                                                  "NOVLST.1", "YESTERDA.1", "RECORD.1",
+                                                  "NOVLST.3", "YESTERDA.3", "RECORD.3"};
+
+TEST_F(DosBoardRunTest, WritesEveryBulletinThroughTheDriveMap) {
+  // NOVLST.CNF lists 0, 1 and 3 with LF line ends; the Games listing has LF line ends too.
+  EXPECT_EQ(runMapped(),
+            "\n             Newarrivals build 0.970\n\n"
+            "Reading novlst.cfg                       DONE.\n"
+            "Reading novlst.cnf                       DONE.\n"
+            "Reading Main Board\n"
+            "Creating bulletin for Main Board\n"
+            "Reading novlst.cnf                       DONE.\n"
+            "Reading Games\n"
+            "Creating bulletin for Games\n"
+            "Reading novlst.cnf                       DONE.\n"
+            "Reading Utilities\n"
+            "Creating bulletin for Utilities\n");
+
+  // Main Board: three of today, one nuked; the record of 3000000 stands.
+  EXPECT_EQ(readFile("YESTERDA.0"),
+            crlf({"12-22-26", "2706012", "3", "1", "12-21-26", "5000", "1", "0"}));
+  EXPECT_EQ(readFile("RECORD.0"), crlf({"3000000", "12", "11-02-26", "2"}));
+  EXPECT_EQ(readFile("NOVLST.0"),
+            crlf(top("12-22-26") +
+                 std::vector<std::string>{"@X08" + std::string(20, ' ') +
+                                          "SPACEWAR.ZIP TERM351.ZIP @X0FCOPYRITE.TXT@X08"} +
+                 footer("Main Board", "12-22-26", todayFigures("2706012", "3", "12-22-26", "1"),
+                        figures("5000", "1", "12-21-26", "0"),
+                        figures("3000000", "12", "11-02-26", "2"))));
+
+  // Games: the CD image's name of 12 characters runs into its 9-digit size.
+  EXPECT_EQ(readFile("YESTERDA.1"),
+            crlf({"12-22-26", "681976513", "2", "0", "12-21-26", "707334", "1", "0"}));
+  EXPECT_EQ(readFile("RECORD.1"), crlf({"681976513", "2", "12-22-26", "0"}));
+  EXPECT_EQ(
+      readFile("NOVLST.1"),
+      crlf(top("12-22-26") +
+           std::vector<std::string>{"@X08" + std::string(27, ' ') + "GAMES_CD.ISO JUMPER4.ZIP"} +
+           footer("Games", "12-22-26", todayFigures("681976513", "2", "12-22-26", "0"),
+                  figures("707334", "1", "12-21-26", "0"),
+                  figures("681976513", "2", "12-22-26", "0"))));
+
+  // Utilities: no history yet, so the previous day is today.
+  EXPECT_EQ(readFile("YESTERDA.3"),
+            crlf({"12-22-26", "149234", "3", "1", "12-22-26", "149234", "3", "1"}));
+  EXPECT_EQ(readFile("RECORD.3"), crlf({"149234", "3", "12-22-26", "1"}));
+  EXPECT_EQ(readFile("NOVLST.3"),
+            crlf(top("12-22-26") +
+                 std::vector<std::string>{"@X08" + std::string(21, ' ') +
+                                          "SQUEEZE.ZIP @X0FSHELL4.ZIP@X08 VIEWER90.ZIP"} +
+                 footer("Utilities", "12-22-26", todayFigures("149234", "3", "12-22-26", "1"),
+                        figures("149234", "3", "12-22-26", "1"),
+                        figures("149234", "3", "12-22-26", "1"))));
+  EXPECT_EQ(listDirectory("."),
+            "NOVLST.0 NOVLST.1 NOVLST.3 NOVLST.CFG NOVLST.CNF RECORD.0 RECORD.1 RECORD.3 "
+            "YESTERDA.0 YESTERDA.1 YESTERDA.3 ");
+}
+
+TEST_F(DosBoardRunTest, GivesTheBytesOfTheSameBoardWithLinuxPaths) {
+  runMapped();
+  std::vector<std::string> mapped;
+  for (const auto& file : kDosBoardWrites) mapped.push_back(readFile(file));
+
+  // The same board, its DOS paths replaced by the Linux paths of the files on disk.
+  ScopedTempDir linuxBoard;
+  copyDosBoard("12-22-26", "12-21-26");
+  const struct {
+    const char* file;
+    const char* dosPath;
+    const char* linuxPath;
+  } edits[] = {
+      {"Pcb/NOVLST/NOVLST.CFG", "C:\\PCB\\PCBOARD.DAT", "../PCBoard.Dat"},
+      {"Pcb/PCBoard.Dat", "C:\\PCB\\MAIN\\CNAMES", "../Main/CNames"},
+      {"Pcb/Main/CNames", "C:\\PCB\\UPLOAD\\UPLOAD.DIR", "../Upload/Upload.Dir"},
+      {"Pcb/Main/CNames", "C:\\PCB\\GAMES\\GAMES.DIR", "../Games/Games.dir"},
+      {"Pcb/Main/CNames", "C:\\PCB\\UTILS\\UTILS.DIR", "../Utils/utils.DIR"},
+  };
+  for (const auto& edit : edits) {
+    std::string bytes = readFile(edit.file);
+    const std::size_t at = bytes.find(edit.dosPath);
+    ASSERT_NE(at, std::string::npos) << edit.dosPath;
+    writeFile(edit.file, bytes.replace(at, std::string(edit.dosPath).size(), edit.linuxPath));
+  }
+  ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+  runCapturingConsole(clockAt(2026, 12, 22));
+  for (std::size_t i = 0; i < kDosBoardWrites.size(); ++i) {
+    SCOPED_TRACE(kDosBoardWrites[i]);
+    EXPECT_EQ(readFile(kDosBoardWrites[i]), mapped[i]);
+  }
+}
+
+TEST_F(DosBoardRunTest, WithoutTheMapTheBoardIsNotFound) {
+  const std::string missing =
+      "Reading novlst.cnf                       DONE.\nError (Cant find PCBOARD.DAT)\n";
+  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)),
+            "\n             Newarrivals build 0.970\n\n"
+            "Reading novlst.cfg                       DONE.\n" +
+                missing + missing + missing);
+  EXPECT_FALSE(fileExists("NOVLST.0"));
 }
 
 }  // namespace

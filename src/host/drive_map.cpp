@@ -34,6 +34,14 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// 'text', for the reasons add() gives.
+std::string quoted(std::string_view text) {
+  std::string result(1, '\'');
+  result += text;
+  result += '\'';
+  return result;
+}
+
 // The names in `directory` without "." and ".."; none when it cannot be read. The one place
 // that lists a directory.
 std::vector<std::string> directoryNames(const std::string& directory) {
@@ -84,16 +92,15 @@ std::optional<std::string> absoluteDirectory(std::string_view directory) {
     path = directory;
   }
   // "." and trailing slashes add nothing to a report.
-  for (;;) {
-    if (path.size() > 1 && path.back() == '/') {
+  while (path.size() > 1) {
+    if (path.back() == '/') {
       path.pop_back();
-    } else if (path.size() > 2 && path.compare(path.size() - 2, 2, "/.") == 0) {
-      path.resize(path.size() - 2);
+    } else if (path.compare(path.size() - 2, 2, "/.") == 0) {
+      path.pop_back();  // the slash goes next
     } else {
       break;
     }
   }
-  if (path.empty()) path = "/";
   return path;
 }
 
@@ -102,7 +109,7 @@ std::optional<std::string> absoluteDirectory(std::string_view directory) {
 bool DriveMap::add(char letter, std::string_view directory, std::string& error) {
   const int index = driveIndex(letter);
   if (index < 0) {
-    error = "'" + std::string(1, letter) + "' is no drive letter";
+    error = quoted(std::string_view(&letter, 1)) + " is no drive letter";
     return false;
   }
   const char drive = static_cast<char>('A' + index);
@@ -113,12 +120,12 @@ bool DriveMap::add(char letter, std::string_view directory, std::string& error) 
   struct stat status;
   const std::string given(directory);
   if (::stat(given.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    error = "'" + given + "' is no directory";
+    error = quoted(given) + " is no directory";
     return false;
   }
   const std::optional<std::string> absolute = absoluteDirectory(directory);
   if (!absolute) {
-    error = "cannot tell where '" + given + "' lies";
+    error = "cannot tell where " + quoted(given) + " lies";
     return false;
   }
   if (!directories_[static_cast<std::size_t>(index)].empty()) {
@@ -132,11 +139,11 @@ bool DriveMap::add(char letter, std::string_view directory, std::string& error) 
 bool DriveMap::addMapping(std::string_view mapping, std::string& error) {
   const std::size_t equals = mapping.find('=');
   if (equals == std::string_view::npos) {
-    error = "'" + std::string(mapping) + "' is not X=DIR";
+    error = quoted(mapping) + " is not X=DIR";
     return false;
   }
   if (equals != 1) {
-    error = "'" + std::string(mapping.substr(0, equals)) + "' is no drive letter";
+    error = quoted(mapping.substr(0, equals)) + " is no drive letter";
     return false;
   }
   return add(mapping[0], mapping.substr(equals + 1), error);

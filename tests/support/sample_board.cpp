@@ -6,6 +6,11 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const fs::path kExample = fs::path(NOVLST_SOURCE_DIR) / "example";
+const fs::path kDosBoard = kExample / "dos-board";
+
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -14,19 +19,32 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-}  // namespace
-
-void copySampleBoard(const std::string& runDate, const std::string& previousDate) {
-  namespace fs = std::filesystem;
-  const fs::path example = fs::path(NOVLST_SOURCE_DIR) / "example";
-  for (const auto& entry : fs::recursive_directory_iterator(example)) {
-    const fs::path relative = fs::relative(entry.path(), example);
-    if (entry.is_directory()) {
+// Copies `source` into the current directory, leaving out the subtree `leftOut`.
+void copyTree(const fs::path& source, const fs::path& leftOut, const std::string& runDate,
+              const std::string& previousDate) {
+  for (auto entry = fs::recursive_directory_iterator(source);
+       entry != fs::recursive_directory_iterator(); ++entry) {
+    if (entry->path() == leftOut) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    const fs::path relative = fs::relative(entry->path(), source);
+    if (entry->is_directory()) {
       fs::create_directories(relative);
       continue;
     }
-    std::string bytes = readFile(entry.path().string());
+    std::string bytes = readFile(entry->path().string());
     bytes = replaceAll(replaceAll(bytes, "MM-DD-YY", runDate), "PREV-DAY", previousDate);
     writeFile(relative.string(), bytes);
   }
+}
+
+}  // namespace
+
+void copySampleBoard(const std::string& runDate, const std::string& previousDate) {
+  copyTree(kExample, kDosBoard, runDate, previousDate);
+}
+
+void copyDosBoard(const std::string& runDate, const std::string& previousDate) {
+  copyTree(kDosBoard, fs::path(), runDate, previousDate);
 }

@@ -2,10 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -81,17 +80,16 @@ std::optional<std::string> findEntry(const std::string& directory, std::string_v
   return found;
 }
 
-// `directory` as an absolute path, without a trailing slash or "." (but "/" stays "/").
-std::optional<std::string> absoluteDirectory(std::string_view directory) {
-  std::string path;
+// `directory` as an absolute path. A relative one is resolved from the current directory to
+// the path without "." and ".." that the system gives; an absolute one is kept as given, only
+// without a trailing slash or "." (but "/" stays "/").
+std::optional<std::string> absoluteDirectory(const std::string& directory) {
   if (directory.front() != '/') {
-    char current[PATH_MAX];
-    if (!::getcwd(current, sizeof current)) return std::nullopt;
-    path = joined(current, directory);
-  } else {
-    path = directory;
+    char resolved[PATH_MAX];
+    if (!::realpath(directory.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
   }
-  // "." and trailing slashes add nothing to a report.
+  std::string path = directory;
   while (path.size() > 1) {
     if (path.back() == '/') {
       path.pop_back();
@@ -123,7 +121,7 @@ bool DriveMap::add(char letter, std::string_view directory, std::string& error) 
     error = quoted(given) + " is no directory";
     return false;
   }
-  const std::optional<std::string> absolute = absoluteDirectory(directory);
+  const std::optional<std::string> absolute = absoluteDirectory(given);
   if (!absolute) {
     error = "cannot tell where " + quoted(given) + " lies";
     return false;

@@ -17,7 +17,7 @@ struct ResolvedPath {
 class DriveMap {
  public:
   // Maps drive `letter` (A to Z, either case) to `directory`, which must be a directory; a
-  // relative one is taken from the current directory now and kept as an absolute path.
+  // relative one is resolved from the current directory now, to the system's absolute path.
   // Gives false, with a one-line reason in `error`, when `letter` is no drive letter, the
   // drive is mapped already or `directory` is no directory.
   bool add(char letter, std::string_view directory, std::string& error);

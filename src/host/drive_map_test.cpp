@@ -6,11 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "support/temp_dir.hpp"
 
 namespace {
+
+// `path` as the system resolves it, as a relative directory is taken.
+std::string physical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
 
 class DriveMapTest : public ::testing::Test {
  protected:
@@ -32,8 +40,8 @@ TEST_F(DriveMapTest, OpensPathsOnMappedDrivesBelowTheirDirectory) {
   DriveMap drives;
   ASSERT_TRUE(drives.add('C', "c", error)) << error;  // relative: made absolute here
   ASSERT_TRUE(drives.addMapping("d=" + dir_.path() + "/d/", error)) << error;
-  const std::string c = dir_.path() + "/c";
-  const std::string d = dir_.path() + "/d";
+  const std::string c = physical("c");
+  const std::string d = dir_.path() + "/d";  // given absolute: kept as it is
   const struct {
     const char* what;
     std::string written;
@@ -106,22 +114,26 @@ TEST_F(DriveMapTest, RefusesMappingsThatCannotBeUsed) {
     EXPECT_FALSE(drives.addMapping(row.mapping, error));
     EXPECT_EQ(error, row.error);
   }
-  EXPECT_EQ(drives.resolve("C:\\PCB").opened, dir_.path() + "/c/Pcb");
+  EXPECT_EQ(drives.resolve("C:\\PCB").opened, physical("c") + "/Pcb");
   EXPECT_TRUE(DriveMap().empty());
   EXPECT_FALSE(drives.empty());
 }
 
-TEST_F(DriveMapTest, KeepsARelativeDirectoryTidy) {
+TEST_F(DriveMapTest, KeepsTheDirectoryTidy) {
+  const std::string root = physical(".");
+  ::symlink("c", "link");
   ASSERT_EQ(::chdir("c/Pcb"), 0);
   const struct {
-    const char* given;
+    std::string given;
     std::string directory;
   } rows[] = {
-      {".", dir_.path() + "/c/Pcb"},
-      {"./", dir_.path() + "/c/Pcb"},
-      {"Main/.", dir_.path() + "/c/Pcb/Main"},
-      {"../..", dir_.path() + "/c/Pcb/../.."},
+      {".", root + "/c/Pcb"},
+      {"./", root + "/c/Pcb"},
+      {"Main/.", root + "/c/Pcb/Main"},
+      {"../..", root},
+      {"../../link/Pcb", root + "/c/Pcb"},
       {"/", "/"},
+      {dir_.path() + "/link/./", dir_.path() + "/link"},  // absolute: only trimmed
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.given);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,8 @@ TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
   DriveMap drives;
   std::string error;
   ASSERT_TRUE(drives.add('C', "c", error)) << error;
-  const std::string c = dir.path() + "/c";
+  char resolved[PATH_MAX];
+  const std::string c = ::realpath("c", resolved);  // a relative directory is resolved
 
   HostFiles host(drives);
   const HostFiles::Conference main = host.lookUp(0, "C:\\PCB\\PCBOARD.DAT");

@@ -1,4 +1,5 @@
-// The command line's dates: --date takes exactly YYYY-MM-DD of a day that exists.
+// The command line's dates: --date takes exactly YYYY-MM-DD of a day that exists; and the
+// drives of --drive, one letter each.
 #include "run/command_line.hpp"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,24 @@ TEST(CommandLineDateTest, TakesOnlyRealDaysWrittenYYYYMMDD) {
     bool valid;
     int year, month, day;
   } rows[] = {
-      {"2026-12-22", true, 2026, 12, 22}, {"2024-02-29", true, 2024, 2, 29},
-      {"2000-02-29", true, 2000, 2, 29},  {"0001-01-01", true, 1, 1, 1},
-      {"9999-12-31", true, 9999, 12, 31}, {"2026-02-30", false, 0, 0, 0},
-      {"2023-02-29", false, 0, 0, 0},     {"1900-02-29", false, 0, 0, 0},
-      {"2026-04-31", false, 0, 0, 0},     {"2026-13-01", false, 0, 0, 0},
-      {"2026-00-10", false, 0, 0, 0},     {"2026-01-00", false, 0, 0, 0},
-      {"0000-01-01", false, 0, 0, 0},     {"26-12-22", false, 0, 0, 0},
-      {"2026-1-01", false, 0, 0, 0},      {"2026-12-22 ", false, 0, 0, 0},
-      {"2026/12/22", false, 0, 0, 0},     {"+026-12-22", false, 0, 0, 0},
+      {"2026-12-22", true, 2026, 12, 22},
+      {"2024-02-29", true, 2024, 2, 29},
+      {"2000-02-29", true, 2000, 2, 29},
+      {"0001-01-01", true, 1, 1, 1},
+      {"9999-12-31", true, 9999, 12, 31},
+      {"2026-02-30", false, 0, 0, 0},
+      {"2023-02-29", false, 0, 0, 0},
+      {"1900-02-29", false, 0, 0, 0},
+      {"2026-04-31", false, 0, 0, 0},
+      {"2026-13-01", false, 0, 0, 0},
+      {"2026-00-10", false, 0, 0, 0},
+      {"2026-01-00", false, 0, 0, 0},
+      {"0000-01-01", false, 0, 0, 0},
+      {"26-12-22", false, 0, 0, 0},
+      {"2026-1-01", false, 0, 0, 0},
+      {"2026-12-22 ", false, 0, 0, 0},
+      {"2026/12/22", false, 0, 0, 0},
+      {"+026-12-22", false, 0, 0, 0},
       {"", false, 0, 0, 0},
   };
   for (const auto& row : rows) {
@@ -49,6 +59,17 @@ TEST(CommandLineDateTest, OptionsMayComeInAnyOrderAndEitherForm) {
   EXPECT_FALSE(plain.exitStatus);
   EXPECT_FALSE(plain.options.dryRun);
   EXPECT_FALSE(plain.options.runDate);
+}
+
+TEST(CommandLineDateTest, DriveIsGivenOncePerLetter) {
+  const char* argv[] = {"novlst", "--drive", "C=/", "--dry-run", "--drive=d=/tmp/"};
+  const CommandLine line = parseCommandLine(5, argv);
+  ASSERT_FALSE(line.exitStatus);
+  EXPECT_EQ(line.options.drives.resolve("C:\\TMP").opened, "/tmp");
+  EXPECT_EQ(line.options.drives.resolve("D:").opened, "/tmp");
+  EXPECT_TRUE(line.options.drives.resolve("E:\\TMP").driveNotMapped);
+  const char* none[] = {"novlst"};
+  EXPECT_TRUE(parseCommandLine(1, none).options.drives.empty());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "core/console.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "core/platform.hpp"
 
 namespace console {
 namespace {
@@ -31,15 +30,8 @@ void writeOut(std::string_view text) {
     s.capture->append(text);
     return;
   }
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t count = ::write(STDOUT_FILENO, data, left);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;  // a console that takes nothing more is not the run's concern
-    data += count;
-    left -= static_cast<std::size_t>(count);
-  }
+  // A console that takes nothing more is not the run's concern.
+  (void)platform::writeConsole(platform::standardOutput(), text);
 }
 
 // PC palette order (blue before red) to ANSI order (red before blue).
@@ -54,7 +46,7 @@ bool useColours() {
   State& s = state();
   if (s.capture) return false;
   if (!s.decided) {
-    s.colours = colourWanted(STDOUT_FILENO);
+    s.colours = colourWanted(platform::standardOutput());
     s.decided = true;
   }
   return s.colours;
@@ -71,8 +63,8 @@ void applyColour() {
 
 }  // namespace
 
-bool colourWanted(int fd) {
-  if (!::isatty(fd)) return false;
+bool colourWanted(platform::FileHandle console) {
+  if (!platform::isTerminal(console)) return false;
   const char* noColor = std::getenv("NO_COLOR");
   if (noColor && *noColor) return false;
   const char* term = std::getenv("TERM");

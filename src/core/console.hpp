@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform.hpp"
+
 namespace console {
 
 // Writes `text` in `colour` without ending the line.
@@ -25,7 +27,7 @@ bool lineOpen();
 void finish();
 
 // Whether colour escapes are written, decided from the environment and standard output.
-bool colourWanted(int fd);
+bool colourWanted(platform::FileHandle console);
 
 // Test seam: sends everything to `capture` instead of standard output (nullptr: back to it).
 // Captured text is plain, without colour escapes.

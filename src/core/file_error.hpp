@@ -1,6 +1,7 @@
 // FileError: the one way a guarded file operation reports failure. It carries the exit
-// status of the run (106 invalid number, 101 disk full, otherwise the system's errno), what
-// failed and the file. Only main catches it; tests observe it directly.
+// status of the run (106 invalid number, 101 disk full, 11 another run holds the working
+// directory, otherwise the system's errno), what failed and the file. Only main catches it;
+// tests observe it directly.
 #pragma once
 
 #include <stdexcept>
@@ -11,6 +12,7 @@ class FileError : public std::runtime_error {
  public:
   static constexpr int kInvalidNumber = 106;
   static constexpr int kDiskFull = 101;
+  static constexpr int kLocked = 11;  // another run holds the working directory
 
   FileError(int code, std::string action, std::string path, std::string reason = "");
 

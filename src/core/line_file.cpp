@@ -1,16 +1,12 @@
 #include "core/line_file.hpp"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
 
 #include "core/file_error.hpp"
 #include "core/numbers.hpp"
+#include "core/pending_writes.hpp"
 
 namespace {
 
@@ -39,54 +35,13 @@ const char* findLineStop(const char* begin, const char* end) {
   return end;
 }
 
-// "dir/name" -> "dir/", "name" -> "".
-std::string directoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string namePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows a chain of symbolic links to the file that writing replaces, so that the link
-// itself stays. A link that cannot be read ends the chain; open() then reports the problem.
-std::string followLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat status;
-    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
-    if (length <= 0) return current;
-    std::string link(target, static_cast<std::size_t>(length));
-    current = link[0] == '/' ? link : directoryPart(current) + link;
-  }
-  return current;
-}
-
-mode_t creationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path, flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 }  // namespace
 
 LineFile::~LineFile() {
   if (mode_ == Mode::kWriting) {
     abandonWrite();
-  } else if (fd_ >= 0) {
-    ::close(fd_);
+  } else if (fd_ != platform::kNoFile) {
+    (void)platform::closeFile(fd_);
   }
 }
 
@@ -99,6 +54,13 @@ void LineFile::bind(std::string_view path) { path_.assign(wholePath(path)); }
 
 bool LineFile::pathUsable() const {
   return !path_.empty() && path_.find('\0') == std::string::npos;
+}
+
+std::string LineFile::readPath() const {
+  const PendingWrites* pending = PendingWrites::active();
+  if (!pending || pending->empty()) return path_;
+  const std::string* version = pending->find(platform::writeTarget(path_));
+  return version ? *version : path_;
 }
 
 std::string Presence::describe() const {
@@ -119,22 +81,23 @@ Presence LineFile::check() {
   Presence presence;
   if (!pathUsable()) return presence;
   const int savedErrno = errno;
-  // O_NONBLOCK so that probing a pipe with no writer cannot hang the run.
-  const int fd = openRetrying(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
+  // Opening never waits, so that probing a pipe with no writer cannot hang the run.
+  platform::FileHandle file = platform::kNoFile;
+  const int openError = platform::openForReading(readPath(), file);
+  if (openError == 0) {
+    platform::Kind kind = platform::Kind::kOther;
+    if (const int error = platform::kindOf(file, kind)) {
       presence.state = Presence::State::kUnreadable;
-      presence.error = errno;
+      presence.error = error;
     } else {
-      presence.state =
-          S_ISREG(status.st_mode) ? Presence::State::kPresent : Presence::State::kNotRegular;
-      presence.directory = S_ISDIR(status.st_mode);
+      presence.state = kind == platform::Kind::kRegular ? Presence::State::kPresent
+                                                        : Presence::State::kNotRegular;
+      presence.directory = kind == platform::Kind::kDirectory;
     }
-    ::close(fd);
-  } else if (errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+    (void)platform::closeFile(file);
+  } else if (openError != ENOENT && openError != ENOTDIR && openError != ENAMETOOLONG) {
     presence.state = Presence::State::kUnreadable;
-    presence.error = errno;
+    presence.error = openError;
   }
   errno = savedErrno;
   return presence;
@@ -145,16 +108,12 @@ void LineFile::openRead() {
   if (!pathUsable()) throw systemError(ENOENT, "cannot open", path_);
   // Opened without waiting, so that a pipe with no writer reads as empty instead of holding
   // the run forever; reads then block as usual.
-  const int fd = openRetrying(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw systemError(errno, "cannot open", path_);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int savedErrno = errno;
-    ::close(fd);
-    throw systemError(savedErrno, "cannot open", path_);
+  platform::FileHandle file = platform::kNoFile;
+  if (const int error = platform::openForReading(readPath(), file)) {
+    throw systemError(error, "cannot open", path_);
   }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-  fd_ = fd;
+  fd_ = file;
   mode_ = Mode::kReading;
   position_ = 0;
   filled_ = 0;
@@ -164,71 +123,38 @@ void LineFile::openRead() {
 void LineFile::openWrite() {
   if (mode_ != Mode::kBound) close();
   if (!pathUsable()) throw systemError(ENOENT, "cannot create", path_);
-  const std::string target = followLinks(path_);
-  struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  int fd = -1;
-  if (exists && !S_ISREG(status.st_mode)) {
+  const std::string target = platform::writeTarget(path_);
+  platform::Kind kind = platform::Kind::kRegular;
+  const bool exists = platform::kindOfPath(target, kind) == 0;
+  platform::FileHandle file = platform::kNoFile;
+  if (exists && kind != platform::Kind::kRegular) {
     // A device or a pipe is never replaced: write into it.
-    fd = openRetrying(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) throw systemError(errno, "cannot create", path_);
+    if (const int error = platform::openInPlace(target, file)) {
+      throw systemError(error, "cannot create", path_);
+    }
   } else {
-    // An existing file must be writable, as it would have to be for writing in place; this
-    // fails with the same code before anything is written.
-    int existingFd = -1;
-    if (exists) {
-      existingFd = openRetrying(target.c_str(), O_WRONLY | O_CLOEXEC);
-      if (existingFd < 0) throw systemError(errno, "cannot create", path_);
+    // Never in place: a file emptied and half rewritten is worse than no new version.
+    std::string temporary;
+    if (const int error = platform::createTemporaryBeside(target, file, temporary)) {
+      throw systemError(error, "cannot create", path_);
     }
-    std::string temporary = directoryPart(target) + "." + namePart(target) + ".XXXXXX";
-    const int temporaryFd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (temporaryFd >= 0) {
-      if (exists) {
-        ::fchmod(temporaryFd, status.st_mode & 07777);
-        if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
-          // Keeps the owner where we may (as root); a failure only leaves the file ours.
-          [[maybe_unused]] const int ignored = ::fchown(temporaryFd, status.st_uid, status.st_gid);
-        }
-        ::close(existingFd);
-      } else {
-        ::fchmod(temporaryFd, creationMode());
-      }
-      fd = temporaryFd;
-      temporaryPath_ = temporary;
-      targetPath_ = target;
-    } else if (errno != EACCES && errno != EPERM) {
-      // A full disk, say: writing in place would empty the old file or leave half a new one.
-      const int savedErrno = errno;
-      if (existingFd >= 0) ::close(existingFd);
-      throw systemError(savedErrno, "cannot create", path_);
-    } else if (existingFd >= 0) {
-      // The directory takes no new file, but the file itself is writable: write in place.
-      if (::ftruncate(existingFd, 0) != 0) {
-        const int savedErrno = errno;
-        ::close(existingFd);
-        throw systemError(savedErrno, "cannot create", path_);
-      }
-      fd = existingFd;
-    } else {
-      fd = openRetrying(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0) throw systemError(errno, "cannot create", path_);
-    }
+    temporaryPath_ = temporary;
+    targetPath_ = target;
   }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
-  fd_ = fd;
+  fd_ = file;
   mode_ = Mode::kWriting;
   position_ = 0;
 }
 
 bool LineFile::fill() {
   if (physicalEnd_) return false;
-  ssize_t count;
-  do {
-    count = ::read(fd_, buffer_.get(), kBlockSize);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) throw systemError(errno, "cannot read", path_);
+  std::size_t count = 0;
+  if (const int error = platform::readSome(fd_, buffer_.get(), kBlockSize, count)) {
+    throw systemError(error, "cannot read", path_);
+  }
   position_ = 0;
-  filled_ = static_cast<std::size_t>(count);
+  filled_ = count;
   if (count == 0) physicalEnd_ = true;
   return count > 0;
 }
@@ -322,12 +248,11 @@ void LineFile::writeBytes(const char* data, std::size_t size) {
 void LineFile::flush() {
   std::size_t done = 0;
   while (done < position_) {
-    const ssize_t count = ::write(fd_, buffer_.get() + done, position_ - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      failWriting(count < 0 ? systemError(errno, "cannot write", path_) : shortWriteError(path_));
-    }
-    done += static_cast<std::size_t>(count);
+    std::size_t count = 0;
+    const int error = platform::writeSome(fd_, buffer_.get() + done, position_ - done, count);
+    if (error != 0) failWriting(systemError(error, "cannot write", path_));
+    if (count == 0) failWriting(shortWriteError(path_));
+    done += count;
   }
   position_ = 0;
 }
@@ -347,9 +272,9 @@ void LineFile::writeLine() {
 void LineFile::writeNumber(std::int32_t n) { writeText(numberText(n).view()); }
 
 void LineFile::abandonWrite() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
-  fd_ = -1;
+  if (fd_ != platform::kNoFile) (void)platform::closeFile(fd_);
+  if (!temporaryPath_.empty()) (void)platform::removeFile(temporaryPath_);
+  fd_ = platform::kNoFile;
   temporaryPath_.clear();
   targetPath_.clear();
   position_ = 0;
@@ -363,22 +288,31 @@ void LineFile::failWriting(const FileError& error) {
 
 void LineFile::close() {
   if (mode_ == Mode::kReading) {
-    const int closed = ::close(fd_);
-    fd_ = -1;
+    const int error = platform::closeFile(fd_);
+    fd_ = platform::kNoFile;
     mode_ = Mode::kBound;
     position_ = filled_ = 0;
     // Guarded like every other operation: the system refusing a close is a failing disk.
-    if (closed != 0) throw systemError(errno, "cannot close", path_);
+    if (error != 0) throw systemError(error, "cannot close", path_);
     return;
   }
   if (mode_ != Mode::kWriting) return;
   flush();
-  const bool replacing = !temporaryPath_.empty();
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (closed != 0) failWriting(systemError(errno, "cannot write", path_));
-  if (replacing && ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) {
-    failWriting(systemError(errno, "cannot replace", path_));
+  PendingWrites* pending = temporaryPath_.empty() ? nullptr : PendingWrites::active();
+  if (pending) {
+    if (const int error = pending->noteWritten(fd_, path_)) {
+      failWriting(systemError(error, "cannot write", path_));
+    }
+  }
+  const int closeError = platform::closeFile(fd_);
+  fd_ = platform::kNoFile;
+  if (closeError != 0) failWriting(systemError(closeError, "cannot write", path_));
+  if (pending) {
+    pending->add(targetPath_, temporaryPath_, path_);
+  } else if (!temporaryPath_.empty()) {
+    if (const int error = platform::replaceFile(temporaryPath_, targetPath_)) {
+      failWriting(systemError(error, "cannot replace", path_));
+    }
   }
   temporaryPath_.clear();
   targetPath_.clear();

@@ -4,11 +4,13 @@
 // and a Ctrl-Z ends the file wherever it stands. Reading is buffered in large blocks. Every
 // operation but probe() is guarded: a failure throws FileError.
 //
-// Writing replaces the target atomically: the lines go to a temporary file in the target's
-// directory, which is renamed over the target when close() succeeds. Readers therefore see the
-// old file or the new one, never a part of either, and a failed write leaves the old file as
-// it was. Devices and pipes are written in place; so is a target whose directory takes no new
-// file. A LineFile destroyed while writing (a failure elsewhere) throws its work away.
+// Writing never touches an existing regular file: the lines go to a temporary file beside the
+// target, and only a file written whole replaces it, in one rename. During a run (a
+// PendingWrites is active) that rename waits for the run's commit, and reading the path until
+// then reads the new version; otherwise close() renames. When no temporary file can be made
+// (a directory that takes no new file, a full disk) opening fails and the old file stays.
+// Devices and pipes are written in place. A LineFile destroyed while writing throws its work
+// away.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 
 #include "core/byte_mask.hpp"
 #include "core/file_error.hpp"
+#include "core/platform.hpp"
 #include "core/short_text.hpp"
 
 // What probing a path found. Only a regular file (after following links) is present:
@@ -59,8 +62,9 @@ class LineFile {
 
   // Opens for reading from the start. Closes the file first when it is open.
   void openRead();
-  // Starts a new, empty version of the file (see the atomic replacement above). Fails before
-  // anything is written when an existing target cannot be opened for writing.
+  // Starts a new, empty version of the file (see the replacement above). Fails before
+  // anything is written when an existing target may not be written or no temporary file can
+  // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.
   void openWrite();
 
   // Reading. atEnd() is true at a Ctrl-Z or when no character is left; it skips nothing.
@@ -89,8 +93,9 @@ class LineFile {
   void writeLine();
   void writeNumber(std::int32_t n);
 
-  // Ends reading or writing. For a written file this flushes and renames the new version
-  // into place; any failure throws after the temporary file has been removed.
+  // Ends reading or writing. A written file is handed to the run's PendingWrites, or renamed
+  // into place when there is none; any failure throws after the temporary file has been
+  // removed.
   void close();
 
  private:
@@ -105,10 +110,12 @@ class LineFile {
   // Abandons the write and throws `error`, made before anything else can change errno.
   [[noreturn]] void failWriting(const FileError& error);
   bool pathUsable() const;
+  // The path that reading opens: the run's pending version of the file, if there is one.
+  std::string readPath() const;
 
   std::string path_;
   Mode mode_ = Mode::kBound;
-  int fd_ = -1;
+  platform::FileHandle fd_ = platform::kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;  // reading: next byte; writing: bytes waiting in the buffer
   std::size_t filled_ = 0;    // reading: bytes in the buffer

@@ -460,10 +460,10 @@ TEST_F(LineFileTest, ProbeFindsOnlyFilesThatCanBeRead) {
     std::string path;
     bool present;
   } rows[] = {
-      {"A", true},         {"EMPTY", true},     {"READONLY", true}, {"LINK", true},
+      {"A", true},          {"EMPTY", true},     {"READONLY", true}, {"LINK", true},
       {"/dev/null", false}, {"MISSING", false},  {"SUB", false},     {"SUB/", false},
-      {"DIRLINK", false},  {"DANGLING", false}, {"", false},        {"A\0"s, false},
-      {"A\0B"s, false},    {"A/B", false},      {".", false},
+      {"DIRLINK", false},   {"DANGLING", false}, {"", false},        {"A\0"s, false},
+      {"A\0B"s, false},     {"A/B", false},      {".", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE("path \"" + row.path + "\"");
@@ -619,7 +619,7 @@ TEST_F(LineFileTest, ReplacesTheFileOnlyWhenClosed) {
   file.writeLine(std::string(kBlock, 'n'));  // more than the buffer holds
   EXPECT_EQ(readFile("OUT.TXT"), "old\r\n") << "the old version must stay until close";
   const std::string during = listDirectory(".");
-  EXPECT_EQ(during.rfind(".OUT.TXT.", 0), 0u) << during;
+  EXPECT_EQ(during.rfind(".OUT.TXT.novlst-", 0), 0u) << during;
   file.close();
   EXPECT_EQ(readFile("OUT.TXT"), std::string(kBlock, 'n') + "\r\n");
   EXPECT_EQ(listDirectory("."), "OUT.TXT ");
@@ -821,24 +821,25 @@ TEST_F(LineFileTest, RespectsPermissionsWhenWriting) {
   EXPECT_EQ(listDirectory("."), "LOCKED.TXT ");
 }
 
-TEST_F(LineFileTest, WritesInPlaceWhenTheDirectoryTakesNoNewFile) {
+// A file it may write in a directory that takes no new file: rewriting it in place could
+// leave it empty or half written, so the write fails and the old file stays.
+TEST_F(LineFileTest, NeverRewritesAFileInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand a file to an unprivileged user";
   writeFile("OWN.TXT", "old and long\r\n");
   ASSERT_EQ(::chown("OWN.TXT", kNobody, kNobody), 0);
   const int failedCheck = asUnprivileged([] {
     LineFile file;
     file.bind("OWN.TXT");
-    if (errorCodeOf([&] {
-          file.openWrite();
-          file.writeLine("new");
-          file.close();
-        }) != 0) {
-      return 1;
-    }
-    return 0;
+    return errorCodeOf([&] {
+             file.openWrite();
+             file.writeLine("new");
+             file.close();
+           }) == EACCES
+               ? 0
+               : 1;
   });
   EXPECT_EQ(failedCheck, 0);
-  EXPECT_EQ(readFile("OWN.TXT"), "new\r\n");
+  EXPECT_EQ(readFile("OWN.TXT"), "old and long\r\n");
   EXPECT_EQ(listDirectory("."), "OWN.TXT ");
 }
 

@@ -1,5 +1,8 @@
 #include "host/host_files.hpp"
 
+#include <stdexcept>
+#include <string>
+
 #include "core/line_file.hpp"
 
 namespace {
@@ -8,6 +11,7 @@ constexpr int kConferenceFileLine = 31;  // of PCBOARD.DAT
 constexpr std::int64_t kBlockLines = 33;
 constexpr std::int64_t kNameLine = 1;      // of a block
 constexpr std::int64_t kListingLine = 15;  // of a block
+constexpr std::int32_t kHighestConference = 32767;
 
 }  // namespace
 
@@ -40,20 +44,31 @@ void HostFiles::readConferenceFile() {
   if (!conferenceFilePresence_.present()) return;
   file.openRead();
   // Line numbers are counted from 1, exactly as far as the file goes.
-  while (!file.atEnd()) {
-    const ShortText line = file.readLine();
+  file.forEachLine([&](std::string_view line) {
     const std::int64_t offset = lineCount_ % kBlockLines;
+    const std::int64_t block = lineCount_ / kBlockLines;
     ++lineCount_;
+    if (offset != kNameLine - 1 && offset != kListingLine - 1) return;
+    if (block > kHighestConference) return;
+    const auto conference = static_cast<std::int32_t>(block);
+    if (!wanted_.empty() && wanted_.count(conference) == 0) return;
     if (offset == kNameLine - 1) {
-      blocks_.push_back(Block{line.str(), std::string()});
-    } else if (offset == kListingLine - 1) {
-      blocks_.back().listingPath = line.str();
+      blocks_[conference].name = line;
+    } else {
+      blocks_[conference].listingPath = line;
     }
-  }
+  });
   file.close();
 }
 
+void HostFiles::want(std::int32_t conference) {
+  if (conference >= 0 && conference <= kHighestConference) wanted_.insert(conference);
+}
+
 HostFiles::Conference HostFiles::lookUp(std::int32_t conference, const ShortText& mainPath) {
+  if (!wanted_.empty() && wanted_.count(conference) == 0) {
+    throw std::logic_error("conference " + std::to_string(conference) + " was not wanted");
+  }
   Conference result;
   if (!mainRead_) readMainFile(mainPath);
   if (!mainPresence_.present()) {
@@ -80,9 +95,9 @@ HostFiles::Conference HostFiles::lookUp(std::int32_t conference, const ShortText
   result.lineCount = lineCount_;
   // Lines past the end of the file read as empty text, and a conference whose name line
   // lies past the end counts as existing.
-  const std::size_t block = static_cast<std::size_t>(conference);
-  if (block < blocks_.size()) {
-    const Block& found = blocks_[block];
+  const auto block = blocks_.find(conference);
+  if (block != blocks_.end()) {
+    const Block& found = block->second;
     if (!found.name.empty() && found.name[0] == '0') {
       result.outcome = Outcome::kNotExisting;
       result.file = conferenceFilePath_;

@@ -1,14 +1,16 @@
 // HostFiles: what the passes of one run need from the host's PCBOARD.DAT and conference file.
 // Both files are the same for every pass of a run, so each is read at most once and only
 // what a pass uses is kept: the conference file's path (line 31 of PCBOARD.DAT) and, per
-// block of 33 lines, the name line (block line 1) and the listing path (block line 15).
+// block of 33 lines, the name line (block line 1) and the listing path (block line 15) of the
+// conferences the run wants, so that memory follows the list of conferences, not the file.
 // Every answer is the one a pass would get by reading the files itself, with the reason
 // when the conference cannot be looked up. Paths from the files go through the DriveMap.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "core/line_file.hpp"
 #include "core/short_text.hpp"
@@ -36,8 +38,14 @@ class HostFiles {
 
   explicit HostFiles(DriveMap drives = {}) : drives_(std::move(drives)) {}
 
+  // Before the first lookUp: keeps only the blocks of the conferences passed here (numbers
+  // outside 0 to 32767 are never looked up and are ignored). Without a call, every block of
+  // the conferences 0 to 32767 is kept.
+  void want(std::int32_t conference);
+
   // Looks up `conference` (0 to 32767). `mainPath` is the PCBOARD.DAT setting, the same for
   // every call of a run. Throws FileError when a file that passed its probe cannot be read.
+  // A conference not wanted while others are is a mistake of the caller: std::logic_error.
   Conference lookUp(std::int32_t conference, const ShortText& mainPath);
 
   // Line of the conference file that holds block line `blockLine` (1 to 33) of `conference`.
@@ -60,5 +68,6 @@ class HostFiles {
   bool conferenceFileRead_ = false;
   Presence conferenceFilePresence_;
   std::int64_t lineCount_ = 0;
-  std::vector<Block> blocks_;
+  std::set<std::int32_t> wanted_;         // empty: all
+  std::map<std::int32_t, Block> blocks_;  // the blocks whose name line the file holds
 };

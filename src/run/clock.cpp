@@ -1,8 +1,7 @@
 #include "run/clock.hpp"
 
-#include <time.h>
-
 #include "core/numbers.hpp"
+#include "core/platform.hpp"
 
 namespace {
 
@@ -16,8 +15,8 @@ ShortText twoDigits(int value) {
 
 RunStamps makeRunStamps(const ClockReading& clock) {
   RunStamps stamps;
-  stamps.runTime = twoDigits(clock.hour) + ":" + twoDigits(clock.minute) + ":" +
-                   twoDigits(clock.second);
+  stamps.runTime =
+      twoDigits(clock.hour) + ":" + twoDigits(clock.minute) + ":" + twoDigits(clock.second);
   // The third and fourth digits of the four-digit year.
   const ShortText year = numberText(clock.year);
   const ShortText yearDigits =
@@ -27,18 +26,15 @@ RunStamps makeRunStamps(const ClockReading& clock) {
 }
 
 ClockReading readSystemClock() {
-  struct timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  struct tm local;
-  ::localtime_r(&now.tv_sec, &local);
+  const platform::LocalTime now = platform::readLocalClock();
   ClockReading clock;
-  clock.hour = local.tm_hour;
-  clock.minute = local.tm_min;
-  clock.second = local.tm_sec;
-  clock.hundredths = static_cast<int>(now.tv_nsec / 10000000);
-  clock.year = local.tm_year + 1900;
-  clock.month = local.tm_mon + 1;
-  clock.day = local.tm_mday;
-  clock.dayOfWeek = local.tm_wday;
+  clock.hour = now.hour;
+  clock.minute = now.minute;
+  clock.second = now.second;
+  clock.hundredths = now.hundredths;
+  clock.year = now.year;
+  clock.month = now.month;
+  clock.day = now.day;
+  clock.dayOfWeek = now.dayOfWeek;
   return clock;
 }

@@ -10,4 +10,9 @@ inline constexpr const char* kVersionText = "Newarrivals build 0.970";
 // Runs the whole job with the clock reading `clock` and returns the exit status: 0 after a
 // complete run; for a dry run 1 when a listed conference would get no bulletin. A failing
 // guarded file operation throws FileError, whose code is the run's exit status.
+//
+// A run (not a dry run) first takes the lock of the working directory (FileError 11 when
+// another run holds it, before anything is read) and removes what killed runs left there.
+// Its files are put in place together at its end; when a FileError ends it, the files
+// finished before the error are put in place first and the one being written is dropped.
 int runNovlst(const ClockReading& clock, const Options& options = {});

@@ -3,11 +3,14 @@
 
 #include "core/console.hpp"
 #include "core/file_error.hpp"
+#include "core/platform.hpp"
 #include "run/clock.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"
 
 int main(int argc, char** argv) {
+  // A console that goes away (a closed pipe) must not end the run before its commit.
+  platform::ignoreBrokenPipes();
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.exitStatus) return *line.exitStatus;
   ClockReading clock = readSystemClock();

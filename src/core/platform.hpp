@@ -1,0 +1,154 @@
+// The platform layer: every call the program makes to the operating system (files, the lock
+// of the working directory, the clock, the console) goes through this interface, implemented
+// once per system (platform_posix.cpp). Paths are UTF-8 bytes; a failure is an errno code
+// (0 is success), which systemError() turns into the run's FileError.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// An open file, a directory held for its lock, or the console.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+enum class Kind { kRegular, kDirectory, kOther };  // kOther: a device, a pipe, a socket
+
+// ---------------------------------------------------------------------------------------------
+// Open files
+
+// Opens the existing file at `path` for reading and sets `file`; returns 0. Never waits for
+// a writer: a pipe that has none opens at once and reads as ended. A missing file gives
+// ENOENT (ENOTDIR when a directory of the path is a file), anything else the system's code.
+int openForReading(const std::string& path, FileHandle& file);
+
+// Sets `kind` to what the open `file` is and returns 0; the system's code on failure.
+int kindOf(FileHandle file, Kind& kind);
+
+// Reads up to `size` bytes into `data` and sets `count` (0 at the end of the file); returns
+// 0. An interrupted read is retried. On failure returns the system's code (EISDIR for a
+// directory) and `count` is 0.
+int readSome(FileHandle file, char* data, std::size_t size, std::size_t& count);
+
+// Writes up to `size` bytes and sets `count`, which may be less than `size` when the disk
+// takes only part; returns 0. An interrupted write is retried. On failure returns the
+// system's code (ENOSPC for a full disk) and `count` is 0.
+int writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& count);
+
+// Closes `file`; returns 0. The handle is gone even when this fails, with the system's code
+// of a write the disk refused late.
+int closeFile(FileHandle file);
+
+// ---------------------------------------------------------------------------------------------
+// Writing a file: in place for a device, otherwise a temporary file beside the target
+
+// The file that writing `path` replaces: symbolic links are followed, so that the link stays
+// and what it points to is replaced. A path that is no link, or a link that cannot be read,
+// is its own target. Never fails.
+std::string writeTarget(const std::string& path);
+
+// Sets `kind` to what `path` names after following links and returns 0. Nothing by that
+// name gives ENOENT; a path that cannot be examined gives the system's code.
+int kindOfPath(const std::string& path, Kind& kind);
+
+// Opens the existing non-regular file at `path` (a device, a pipe) for writing in place and
+// sets `file`; returns 0. Never waits: a pipe with no reader fails with ENXIO. A directory
+// gives EISDIR, anything else the system's code.
+int openInPlace(const std::string& path, FileHandle& file);
+
+// Creates a new empty file in the directory of `target`, named "." + the target's name +
+// ".novlst-" + six letters or digits, open for writing; sets `file` and `temporaryPath` and
+// returns 0. It gets the permission bits (and, where the system allows, the owner) of an
+// existing target, otherwise those of a new file. An existing target that may not be written
+// fails first with its code (EACCES), as a directory that takes no new file does; a full
+// disk gives ENOSPC. Nothing is left behind on failure.
+int createTemporaryBeside(const std::string& target, FileHandle& file, std::string& temporaryPath);
+
+// Puts the file at `from` in the place of `to` in one step (readers see the old file or the
+// new one) and returns 0; the system's code on failure, with both files as they were.
+int replaceFile(const std::string& from, const std::string& to);
+
+// Removes the file at `path` and returns 0; ENOENT when there is none, else the system's code.
+int removeFile(const std::string& path);
+
+// ---------------------------------------------------------------------------------------------
+// Making written files durable
+
+// Collects the written files of a run and makes their data durable in one step before they
+// are put in place. This system keeps one handle per file system and flushes each file
+// system once (syncfs), instead of once per file.
+class DiskFlush {
+ public:
+  DiskFlush() = default;
+  DiskFlush(const DiskFlush&) = delete;
+  DiskFlush& operator=(const DiskFlush&) = delete;
+  ~DiskFlush();  // lets go of what it keeps, flushing nothing
+
+  // Notes `file`, open for writing and written whole, before it is closed: flush() makes its
+  // data durable. `label` names it in an error. Returns 0, or the system's code (then the
+  // file's data is not covered).
+  int note(FileHandle file, const std::string& label);
+  // Makes the data of every file noted so far durable and forgets them; returns 0. On
+  // failure returns the system's code and sets `failedLabel` to the label of a file whose
+  // data may not be on the disk; the rest are forgotten too.
+  int flush(std::string& failedLabel);
+
+ private:
+  struct Kept {
+    std::uint64_t fileSystem;
+    FileHandle file;
+    std::string label;
+  };
+  std::vector<Kept> kept_;
+};
+
+// Makes the entries of `directory` durable (the names just renamed into it) and returns 0;
+// the system's code when the directory cannot be opened or flushed.
+int flushDirectory(const std::string& directory);
+
+// ---------------------------------------------------------------------------------------------
+// The working directory
+
+inline constexpr int kLockHeld = EWOULDBLOCK;
+
+// Takes an exclusive lock on `directory` itself, so that no lock file can go stale, and sets
+// `lock`; returns 0. The lock is held until `lock` is closed with closeFile() or the process
+// ends. Never waits: a lock another process holds gives kLockHeld; a directory that cannot
+// be opened gives the system's code.
+int lockDirectory(const std::string& directory, FileHandle& lock);
+
+// Sets `names` to the names in `directory` ("." and ".." left out, in no order) and returns
+// 0; the system's code when it cannot be read.
+int listDirectory(const std::string& directory, std::vector<std::string>& names);
+
+// ---------------------------------------------------------------------------------------------
+// Clock and console
+
+struct LocalTime {
+  int year = 1970, month = 1, day = 1;  // month 1 to 12
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int dayOfWeek = 0;  // 0 is Sunday
+};
+
+// The local date and time, both taken from one instant so they cannot straddle midnight.
+LocalTime readLocalClock();
+
+FileHandle standardOutput();
+
+// True when `file` is a terminal; false for anything else and for no file at all.
+bool isTerminal(FileHandle file);
+
+// Writes `text` to the console `file`, retrying short writes; gives false, with what was
+// written written, when the console takes no more.
+bool writeConsole(FileHandle file, std::string_view text);
+
+// Keeps the process running when the reader of a pipe it writes goes away: such a write then
+// fails with EPIPE instead of ending the run before its files are put in place.
+void ignoreBrokenPipes();
+
+}  // namespace platform

@@ -179,7 +179,7 @@ class FaultInjectionTest : public ::testing::Test {
     std::string kind;
     long count;
     while (lines >> kind >> count) calls_[kind] = count;
-    ASSERT_EQ(calls_.size(), 6u) << readFile(counts);
+    ASSERT_EQ(calls_.size(), 7u) << readFile(counts);
   }
 
   std::optional<std::string> before(const std::string& name) const {
@@ -234,14 +234,33 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
     int status;
   };
   const Failure failures[] = {{"ENOSPC", 101}, {"EIO", EIO}};
+  // What a failure of the k-th call of a kind leaves, file by file in write order.
+  enum class Leaves {
+    kFirstFilesNew,  // one call per file: the k-1 files before it new, the rest old
+    kAllOld,         // the flush of the data, before any rename: nothing is put in place
+    kAllNew,         // the flush of the directory, after every rename
+    kNewThenOld,     // some files new, then the rest old
+  };
+  const struct {
+    const char* kind;
+    Leaves leaves;
+  } kinds[] = {
+      {"write", Leaves::kFirstFilesNew},    {"close", Leaves::kFirstFilesNew},
+      {"mkostemp", Leaves::kFirstFilesNew}, {"rename", Leaves::kFirstFilesNew},
+      {"syncfs", Leaves::kAllOld},          {"fsync", Leaves::kAllNew},
+      {"readclose", Leaves::kNewThenOld},
+  };
+  // All files lie in one directory of one file system: one flush of each.
+  EXPECT_EQ(calls_.at("syncfs"), 1);
+  EXPECT_EQ(calls_.at("fsync"), 1);
   const std::string directory = root_.path() + "/run";
+  const std::size_t files = kOutputs.size();
   std::map<std::string, int> survived;
   for (const Failure& failure : failures) {
-    for (const char* kind : {"write", "fdatasync", "close", "rename", "mkostemp", "readclose"}) {
+    for (const auto& [kind, leaves] : kinds) {
       const long count = calls_.at(kind);
-      // Every file is written, closed and renamed; syncing before the rename is optional.
-      if (std::string(kind) != "fdatasync") {
-        EXPECT_GE(count, static_cast<long>(kOutputs.size())) << kind;
+      if (leaves == Leaves::kFirstFilesNew) {
+        EXPECT_EQ(count, static_cast<long>(files)) << kind;
       }
       for (long k = 1; k <= count; ++k) {
         SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
@@ -256,13 +275,21 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
         EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(failure.status) + ": ", 0),
                   0u)
             << outcome.err;
-        // Files are written one after another, so the rewritten ones come first; with one
-        // call of the kind per file, the k-th call hits the k-th file.
-        if (count == static_cast<long>(kOutputs.size())) {
-          EXPECT_EQ(letters, std::string(k - 1, 'A') + std::string(kOutputs.size() - k + 1, 'B'));
-        } else {
-          EXPECT_EQ(letters.find('?'), std::string::npos) << letters;
-          EXPECT_EQ(letters.find("BA"), std::string::npos) << letters;
+        switch (leaves) {
+          case Leaves::kFirstFilesNew:
+            EXPECT_EQ(letters, std::string(static_cast<std::size_t>(k - 1), 'A') +
+                                   std::string(files - static_cast<std::size_t>(k - 1), 'B'));
+            break;
+          case Leaves::kAllOld:
+            EXPECT_EQ(letters, std::string(files, 'B'));
+            break;
+          case Leaves::kAllNew:
+            EXPECT_EQ(letters, std::string(files, 'A'));
+            break;
+          case Leaves::kNewThenOld:
+            EXPECT_EQ(letters.find('?'), std::string::npos) << letters;
+            EXPECT_EQ(letters.find("BA"), std::string::npos) << letters;
+            break;
         }
         expectOnlyKnownFiles(directory);
         ++survived[kind];

@@ -13,6 +13,7 @@
 #include "core/console.hpp"
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
+#include "core/pending_writes.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -401,6 +402,29 @@ TEST(ConferencePassTest, ListingIsReadAgainByEveryPass) {
   EXPECT_NE(readFile("NOVLST.2").find(" S.ZIP T.ZIP\r\n"), std::string::npos);
   EXPECT_EQ(readFile("YESTERDA.2"), "03-05-96\r\n100\r\n2\r\n0\r\n03-05-96\r\n77\r\n1\r\n0\r\n");
   EXPECT_EQ(readFile("RECORD.2"), "100\r\n2\r\n03-05-96\r\n0\r\n");
+}
+
+TEST(ConferencePassTest, APassReadsWhatAnEarlierPassLeftForTheCommit) {
+  // As in a run, the files wait for the commit; the second pass of the conference must still
+  // see the history and record of the first, not the files on disk (none yet).
+  ScopedTempDir dir;
+  ConsoleCapture console;
+  writeInstallation();
+  auto run = newRun();
+  PendingWrites writes;
+  runPass(*run, 2, console);
+  writeFile("SECOND.LST", listing({"S.ZIP               77 03-05-96  Second's upload",
+                                   "T.ZIP               23 03-05-96  Another one"}));
+  EXPECT_EQ(runPass(*run, 2, console), "Reading Second\nCreating bulletin for Second\n");
+  for (const char* name : {"YESTERDA.2", "RECORD.2", "NOVLST.2"}) {
+    EXPECT_FALSE(fileExists(name)) << name << " was put in place before the commit";
+  }
+  writes.commit();
+  EXPECT_NE(readFile("NOVLST.2").find(" S.ZIP T.ZIP\r\n"), std::string::npos);
+  EXPECT_EQ(readFile("YESTERDA.2"), "03-05-96\r\n100\r\n2\r\n0\r\n03-05-96\r\n77\r\n1\r\n0\r\n");
+  EXPECT_EQ(readFile("RECORD.2"), "100\r\n2\r\n03-05-96\r\n0\r\n");
+  EXPECT_EQ(listDirectory("."),
+            "CONF.DAT MAIN.LST NOVLST.2 ONE.LST PCBOARD.DAT RECORD.2 SECOND.LST YESTERDA.2 ");
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 /* A test-only preload library (LD_PRELOAD) that makes one chosen system call of the program
  * fail, the way a full disk or a failing device would, and counts the calls of a clean run.
  * Only the program's own files count: writes on descriptors above 2 (never the console),
- * fdatasync on files open for writing, close of descriptors that were written or synced
- * ("close") or read ("readclose"; a descriptor only probed or left unused is not counted),
- * mkostemp (the temporary file of a replacement) and rename.
+ * syncfs (the flush of a file system before the renames), fsync (of a directory after them),
+ * close of descriptors that were written ("close") or read ("readclose"; a descriptor only
+ * probed, kept for syncfs or left unused is not counted), mkostemp (the temporary file of a
+ * replacement) and rename.
  *
  * Environment:
- *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write,
- *                            fdatasync, close, readclose, mkostemp, rename, comma-separated
+ *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write, syncfs,
+ *                            fsync, close, readclose, mkostemp, rename, comma-separated
  *                            (default: all of them)
  *   NOVLST_FAULT_AT          the k-th counted call (from 1) fails; unset or 0: none does
  *   NOVLST_FAULT_ERRNO       ENOSPC (default), EIO, EACCES, ENOENT or a number
@@ -30,9 +31,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum { kWrite, kFdatasync, kClose, kReadClose, kMkostemp, kRename, kKinds };
-static const char* const kKindNames[kKinds] = {"write",     "fdatasync", "close",
-                                               "readclose", "mkostemp",  "rename"};
+enum { kWrite, kSyncfs, kFsync, kClose, kReadClose, kMkostemp, kRename, kKinds };
+static const char* const kKindNames[kKinds] = {"write",     "syncfs",   "fsync", "close",
+                                               "readclose", "mkostemp", "rename"};
 
 static int selected[kKinds];
 static long failAt;
@@ -48,7 +49,8 @@ static int configured;
 static ssize_t (*realWrite)(int, const void*, size_t);
 static ssize_t (*realRead)(int, void*, size_t);
 static int (*realMkostemp)(char*, int);
-static int (*realFdatasync)(int);
+static int (*realSyncfs)(int);
+static int (*realFsync)(int);
 static int (*realClose)(int);
 static int (*realRename)(const char*, const char*);
 static int (*realOpen)(const char*, int, ...);
@@ -68,7 +70,8 @@ static void configure(void) {
   realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
   realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
   realMkostemp = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp");
-  realFdatasync = (int (*)(int))dlsym(RTLD_NEXT, "fdatasync");
+  realSyncfs = (int (*)(int))dlsym(RTLD_NEXT, "syncfs");
+  realFsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
   realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
   realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
   realOpen = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
@@ -166,14 +169,22 @@ int mkostemp(char* pattern, int flags) {
   return realMkostemp(pattern, flags);
 }
 
-int fdatasync(int fd) {
+int syncfs(int fd) {
   configure();
-  if (fd > 2) markUsed(fd);
-  if (fd > 2 && openForWriting(fd) && countCall(kFdatasync) && !shortWrite) {
+  if (countCall(kSyncfs) && !shortWrite) {
     errno = failErrno;
     return -1;
   }
-  return realFdatasync(fd);
+  return realSyncfs(fd);
+}
+
+int fsync(int fd) {
+  configure();
+  if (fd > 2 && countCall(kFsync) && !shortWrite) {
+    errno = failErrno;
+    return -1;
+  }
+  return realFsync(fd);
 }
 
 int close(int fd) {

@@ -1,0 +1,277 @@
+// Whole runs of the built binary that are locked out, killed or started together: a run
+// that finds another at work touches nothing; a killed run leaves every file as it was or as
+// a whole run writes it, and its litter goes with the next run; two runs at once end as one
+// after the other would have.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+#include "support/timed_run.hpp"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;  // name -> bytes
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The two run days, as --date takes them and as the listings hold them.
+const std::string kFirstDay = "2026-01-01";
+const std::string kFirstDate = "01-01-26";
+const std::string kSecondDay = "2026-01-02";
+const std::string kSecondDate = "01-02-26";
+
+// A board of `conferences` conferences whose listings hold `entries` uploads of each of the
+// two run days (and older ones), with the statistics and bulletins of an earlier day. The
+// templates leave out the run time, so what a run writes depends on its date only.
+Files boardFiles(int conferences, int entries) {
+  Files files;
+  files["NOVLST.CFG"] = crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "2"});
+  std::vector<std::string> list;
+  for (int c = 0; c < conferences; ++c) list.push_back(std::to_string(c));
+  files["NOVLST.CNF"] = crlf(list);
+  std::vector<std::string> main(30, "host line");
+  main.push_back("CONF.DAT");
+  files["PCBOARD.DAT"] = crlf(main);
+  std::string conferenceFile;
+  for (int c = 0; c < conferences; ++c) {
+    std::vector<std::string> block(33);
+    block[0] = "Conference " + std::to_string(c);
+    block[14] = "L" + std::to_string(c) + ".LST";
+    conferenceFile += crlf(block);
+    std::vector<std::string> listing = {"Uploads", "======="};
+    for (int e = 0; e < entries; ++e) {
+      for (const std::string& date : {kFirstDate, kSecondDate, std::string("12-31-25")}) {
+        char line[96];
+        std::snprintf(line, sizeof line, "F%05d%02d.ZIP %9d %s  an upload", e, c % 100,
+                      (c + 1) * 10 + e, date.c_str());
+        listing.push_back(line);
+        listing.push_back("   a description line");
+      }
+    }
+    files["L" + std::to_string(c) + ".LST"] = crlf(listing);
+    const std::string n = std::to_string(c);
+    files["YESTERDA." + n] = crlf({"12-30-25", "5", "1", "0", "12-29-25", "4", "1", "0"});
+    files["RECORD." + n] = crlf({"5", "1", "12-30-25", "0"});
+    files["NOVLST." + n] = crlf({"an old bulletin"});
+  }
+  files["CONF.DAT"] = conferenceFile;
+  files["NOVLST.TOP"] = crlf({"@X07New files in %C on %D"});
+  files["NOVLST.BOT"] =
+      crlf({"@X08%F files, %B bytes; before: %Z on %Y; record %R on %O", "@WAIT@"});
+  return files;
+}
+
+void install(const std::string& directory, const Files& files) {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+  std::filesystem::create_directory(directory);
+  for (const auto& [name, bytes] : files) writeFile(directory + "/" + name, bytes);
+}
+
+Files contentsOf(const std::string& directory) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = readFile(entry.path().string());
+  }
+  return files;
+}
+
+// The names in `directory` that begin with a dot: temporary files.
+std::string temporaryNames(const std::string& directory) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.') names += name + " ";
+  }
+  return names;
+}
+
+TimedRunSpec runOn(const std::string& directory, const std::string& day) {
+  TimedRunSpec spec;
+  spec.directory = directory;
+  spec.arguments = {"--date", day};
+  return spec;
+}
+
+// Holds the lock a run takes on its working directory, as another run would.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& directory)
+      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY)) {}
+  ~HeldLock() { release(); }
+  bool held() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+const char* const kLockedMessage =
+    "novlst: error 11: cannot lock the working directory (another run holds it)\n";
+
+TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
+  ScopedTempDir root;
+  const std::string directory = root.path() + "/board";
+  // Nothing yet: a run would create its settings and list. The temporary file could be the
+  // other run's, being written.
+  const Files before = {{".NOVLST.0.novlst-a8Xk2Q", "being written"}};
+  install(directory, before);
+  HeldLock other(directory);
+  ASSERT_TRUE(other.held());
+
+  const TimedRunResult locked = timedRun(runOn(directory, kFirstDay));
+  EXPECT_EQ(locked.status, 11);
+  EXPECT_EQ(locked.out, "");
+  EXPECT_EQ(locked.err, kLockedMessage);
+  EXPECT_EQ(contentsOf(directory), before);
+
+  // A dry run takes no lock and writes nothing.
+  TimedRunSpec dryRun = runOn(directory, kFirstDay);
+  dryRun.arguments.push_back("--dry-run");
+  const TimedRunResult checked = timedRun(dryRun);
+  EXPECT_NE(checked.status, 11) << checked.err;
+  EXPECT_EQ(checked.err.find(kLockedMessage), std::string::npos) << checked.err;
+  EXPECT_EQ(contentsOf(directory), before);
+
+  // Once the other run is gone, a run does its work and removes what was left behind.
+  other.release();
+  const TimedRunResult free = timedRun(runOn(directory, kFirstDay));
+  EXPECT_EQ(free.status, 0) << free.err;
+  EXPECT_TRUE(fileExists(directory + "/NOVLST.CFG"));
+  EXPECT_EQ(temporaryNames(directory), "");
+}
+
+class KilledAndOverlappingRunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board_ = boardFiles(kConferences, kEntries);
+    const std::string directory = root_.path() + "/serial";
+    // The states that runs one after the other leave, and how long one run takes.
+    install(directory, board_);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(timedRun(runOn(directory, kFirstDay)).status, 0);
+    runTime_ = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    first_ = contentsOf(directory);
+    ASSERT_EQ(timedRun(runOn(directory, kSecondDay)).status, 0);
+    firstThenSecond_ = contentsOf(directory);
+    install(directory, board_);
+    ASSERT_EQ(timedRun(runOn(directory, kSecondDay)).status, 0);
+    second_ = contentsOf(directory);
+    ASSERT_EQ(timedRun(runOn(directory, kFirstDay)).status, 0);
+    secondThenFirst_ = contentsOf(directory);
+    ASSERT_NE(firstThenSecond_, secondThenFirst_);
+    std::printf("[ runs     ] one run of %d conferences takes %lld ms\n", kConferences,
+                static_cast<long long>(runTime_.count() / 1000));
+  }
+
+  // A pause of up to `share` of a run's time, at random.
+  std::chrono::microseconds randomPause(double share) {
+    std::uniform_int_distribution<long long> pick(
+        0, static_cast<long long>(static_cast<double>(runTime_.count()) * share));
+    return std::chrono::microseconds(pick(random_));
+  }
+
+  static constexpr int kConferences = 100;
+  static constexpr int kEntries = 40;
+  static constexpr int kOverlapRounds = 8;
+  ScopedTempDir root_;
+  Files board_;
+  std::chrono::microseconds runTime_{0};
+  Files first_, second_, firstThenSecond_, secondThenFirst_;
+  std::mt19937 random_{20260101};
+};
+
+TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
+  const std::string directory = root_.path() + "/killed";
+  int untouched = 0;
+  int complete = 0;
+  int part = 0;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    install(directory, board_);
+    const TimedRunSpec spec = runOn(directory, kFirstDay);
+    const pid_t child = startTimedRun(spec);
+    std::this_thread::sleep_for(randomPause(1.2));
+    ::kill(child, SIGKILL);
+    (void)finishTimedRun(child, spec);
+    int old = 0;
+    int renewed = 0;
+    for (const auto& [name, bytes] : contentsOf(directory)) {
+      if (name[0] == '.') continue;  // a temporary file: the next run removes it
+      const auto before = board_.find(name);
+      const bool isOld = before != board_.end() && before->second == bytes;
+      const auto after = first_.find(name);
+      const bool isNew = after != first_.end() && after->second == bytes;
+      EXPECT_TRUE(isOld || isNew) << name << " is neither as before nor as a whole run writes it";
+      if (isOld && !isNew) ++old;
+      if (isNew && !isOld) ++renewed;
+    }
+    (old == 0 ? complete : renewed == 0 ? untouched : part)++;
+    const TimedRunResult next = timedRun(spec);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(temporaryNames(directory), "");
+    EXPECT_EQ(contentsOf(directory), first_);
+  }
+  std::printf("[ kills    ] left the board untouched %d, complete %d, in part %d times\n",
+              untouched, complete, part);
+}
+
+TEST_F(KilledAndOverlappingRunsTest, TwoRunsAtOnceEndAsOneAfterTheOther) {
+  const std::string directory = root_.path() + "/overlap";
+  int locked = 0;
+  for (int round = 0; round < kOverlapRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    install(directory, board_);
+    const bool firstDayFirst = round % 2 == 0;
+    const TimedRunSpec early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
+    const TimedRunSpec late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
+    const pid_t earlyRun = startTimedRun(early);
+    std::this_thread::sleep_for(randomPause(1.3));
+    const pid_t lateRun = startTimedRun(late);
+    const TimedRunResult earlyResult = finishTimedRun(earlyRun, early);
+    const TimedRunResult lateResult = finishTimedRun(lateRun, late);
+    const Files now = contentsOf(directory);
+    const Files& earlyAlone = firstDayFirst ? first_ : second_;
+    const Files& lateAlone = firstDayFirst ? second_ : first_;
+    // The later process may still be the first to take the lock.
+    if (lateResult.status == 11 || earlyResult.status == 11) {
+      ++locked;
+      const TimedRunResult& refused = lateResult.status == 11 ? lateResult : earlyResult;
+      const TimedRunResult& done = lateResult.status == 11 ? earlyResult : lateResult;
+      EXPECT_EQ(refused.err, kLockedMessage);
+      EXPECT_EQ(done.status, 0) << done.err;
+      EXPECT_TRUE(now == (lateResult.status == 11 ? earlyAlone : lateAlone))
+          << "the refused run changed files";
+    } else {
+      EXPECT_EQ(earlyResult.status, 0) << earlyResult.err;
+      EXPECT_EQ(lateResult.status, 0) << lateResult.err;
+      EXPECT_TRUE(now == firstThenSecond_ || now == secondThenFirst_)
+          << "two runs left a state no order of them gives";
+    }
+  }
+  std::printf("[ overlaps ] a run found the other at work %d of %d times\n", locked,
+              kOverlapRounds);
+}
+
+}  // namespace

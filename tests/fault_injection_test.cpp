@@ -419,4 +419,35 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
   }
 }
 
+// A directory that takes no new file, though every file in it may be written: no file can be
+// replaced whole, and none is rewritten in place, so the run ends with 13 and every file is
+// as it was.
+TEST_F(FaultInjectionTest, ADirectoryThatTakesNoNewFileKeepsEveryFile) {
+  const bool root = ::geteuid() == 0;
+  if (root && ::system("setpriv --reuid=65534 --regid=65534 --clear-groups '" NOVLST_BINARY
+                       "' --version >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "running as root, and user 65534 cannot run " << NOVLST_BINARY
+                 << " through setpriv";
+  }
+  const std::string directory = root_.path() + "/run";
+  makeInstallation(directory);
+  if (root) {
+    // The ordinary user owns the files, as the sysop would, but not the directory.
+    ::chmod(root_.path().c_str(), 0777);
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(directory.c_str(), 0755), 0);
+  } else {
+    ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
+  }
+  const Outcome outcome = runBinary(directory, {}, root);
+  ::chmod(directory.c_str(), 0755);
+  if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+  EXPECT_EQ(outcome.status, EACCES) << outcome.err;
+  EXPECT_EQ(outcome.err, "novlst: error 13: cannot create YESTERDA.0 (Permission denied)\n");
+  EXPECT_EQ(states(directory), std::string(kOutputs.size(), 'B'));
+  expectOnlyKnownFiles(directory);
+}
+
 }  // namespace

@@ -712,6 +712,24 @@ TEST_F(LineFileTest, WritesIntoDevicesInPlace) {
             101);
 }
 
+TEST_F(LineFileTest, APipeWithNoReaderFailsInsteadOfWaitingForOne) {
+  ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
+  // In a child with an alarm, so that an open that waits fails the test instead of hanging it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(10);
+    LineFile file;
+    file.bind("PIPE");
+    ::_exit(errorCodeOf([&] { file.openWrite(); }) == ENXIO ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the open waited for a reader";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(listDirectory("."), "PIPE ");
+}
+
 TEST_F(LineFileTest, EndsWith101WhenTheDiskTakesNoMoreAndKeepsTheOldFile) {
   writeFile("OUT.TXT", "old\r\n");
   // A file size limit makes the disk refuse the rest of a write, as a full disk does. It is

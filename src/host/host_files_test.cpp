@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,24 @@ TEST(HostFilesTest, MissingFilesAreRememberedForTheRun) {
 
   HostFiles nextRun;
   EXPECT_EQ(nextRun.lookUp(0, "PCBOARD.DAT").outcome, Outcome::kFound);
+}
+
+TEST(HostFilesTest, KeepsOnlyTheWantedConferences) {
+  ScopedTempDir dir;
+  writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
+  std::vector<std::string> lines;
+  for (int c = 0; c < 4; ++c) {
+    const std::vector<std::string> more =
+        block("Conf " + std::to_string(c), "L" + std::to_string(c));
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  writeFile("CONF.DAT", crlf(lines));
+  HostFiles host;
+  for (const std::int32_t wanted : {2, 0, 9, -1, 40000}) host.want(wanted);
+  EXPECT_EQ(describe(host.lookUp(2, "PCBOARD.DAT")), "found \"Conf 2\" \"L2\"");
+  EXPECT_EQ(describe(host.lookUp(0, "PCBOARD.DAT")), "found \"Conf 0\" \"L0\"");
+  EXPECT_EQ(describe(host.lookUp(9, "PCBOARD.DAT")), "found \"\" \"\"");  // past the end
+  EXPECT_THROW(host.lookUp(1, "PCBOARD.DAT"), std::logic_error);
 }
 
 }  // namespace

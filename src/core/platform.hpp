@@ -73,6 +73,13 @@ int createTemporaryBeside(const std::string& target, FileHandle& file, std::stri
 // new one) and returns 0; the system's code on failure, with both files as they were.
 int replaceFile(const std::string& from, const std::string& to);
 
+// True when anything exists by the name `path`, a dangling symbolic link too. Never fails.
+bool entryExists(const std::string& path);
+
+// Sets `absolute` to the absolute path of the existing `path`, with links, "." and ".."
+// resolved, and returns 0; the system's code (ENOENT for a missing path) otherwise.
+int absolutePath(const std::string& path, std::string& absolute);
+
 // Removes the file at `path` and returns 0; ENOENT when there is none, else the system's code.
 int removeFile(const std::string& path);
 

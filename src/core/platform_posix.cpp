@@ -150,6 +150,18 @@ int replaceFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+bool entryExists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+int absolutePath(const std::string& path, std::string& absolute) {
+  char resolved[PATH_MAX];
+  if (!::realpath(path.c_str(), resolved)) return errno;
+  absolute = resolved;
+  return 0;
+}
+
 int removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 DiskFlush::~DiskFlush() {

@@ -1,14 +1,10 @@
 #include "host/drive_map.hpp"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "core/line_file.hpp"
+#include "core/platform.hpp"
 
 namespace {
 
@@ -45,19 +41,8 @@ std::string quoted(std::string_view text) {
 // that lists a directory.
 std::vector<std::string> directoryNames(const std::string& directory) {
   std::vector<std::string> names;
-  DIR* stream = ::opendir(directory.c_str());
-  if (!stream) return names;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(stream);
+  if (platform::listDirectory(directory, names) != 0) names.clear();
   return names;
-}
-
-bool entryExists(const std::string& path) {
-  struct stat status;
-  return ::lstat(path.c_str(), &status) == 0;
 }
 
 std::string joined(const std::string& directory, std::string_view name) {
@@ -70,7 +55,7 @@ std::string joined(const std::string& directory, std::string_view name) {
 // The name in `directory` that `name` stands for: `name` itself when it exists, else the
 // first name in byte order that equals it ignoring letter case; nothing when neither exists.
 std::optional<std::string> findEntry(const std::string& directory, std::string_view name) {
-  if (entryExists(joined(directory, name))) return std::string(name);
+  if (platform::entryExists(joined(directory, name))) return std::string(name);
   std::optional<std::string> found;
   for (std::string& candidate : directoryNames(directory)) {
     if (sameIgnoringCase(candidate, name) && (!found || candidate < *found)) {
@@ -85,9 +70,9 @@ std::optional<std::string> findEntry(const std::string& directory, std::string_v
 // without a trailing slash or "." (but "/" stays "/").
 std::optional<std::string> absoluteDirectory(const std::string& directory) {
   if (directory.front() != '/') {
-    char resolved[PATH_MAX];
-    if (!::realpath(directory.c_str(), resolved)) return std::nullopt;
-    return std::string(resolved);
+    std::string resolved;
+    if (platform::absolutePath(directory, resolved) != 0) return std::nullopt;
+    return resolved;
   }
   std::string path = directory;
   while (path.size() > 1) {
@@ -115,9 +100,9 @@ bool DriveMap::add(char letter, std::string_view directory, std::string& error) 
     error = std::string("no directory for drive ") + drive + ":";
     return false;
   }
-  struct stat status;
   const std::string given(directory);
-  if (::stat(given.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+  platform::Kind kind = platform::Kind::kOther;
+  if (platform::kindOfPath(given, kind) != 0 || kind != platform::Kind::kDirectory) {
     error = quoted(given) + " is no directory";
     return false;
   }

@@ -35,27 +35,27 @@ int PendingWrites::noteWritten(platform::FileHandle file, const std::string& sho
 
 void PendingWrites::add(const std::string& target, const std::string& temporary,
                         const std::string& shownPath) {
-  const auto earlier = std::find_if(entries_.begin(), entries_.end(),
-                                    [&](const Entry& entry) { return entry.target == target; });
-  if (earlier != entries_.end()) {
-    (void)platform::removeFile(earlier->temporary);
-    entries_.erase(earlier);
+  const auto [standing, isNew] = current_.try_emplace(target, entries_.size());
+  if (!isNew) {
+    Entry& earlier = entries_[standing->second];
+    (void)platform::removeFile(earlier.temporary);
+    earlier.superseded = true;
+    standing->second = entries_.size();
   }
   entries_.push_back(Entry{target, temporary, shownPath});
 }
 
 const std::string* PendingWrites::find(const std::string& target) const {
-  for (const Entry& entry : entries_) {
-    if (entry.target == target) return &entry.temporary;
-  }
-  return nullptr;
+  const auto standing = current_.find(target);
+  return standing == current_.end() ? nullptr : &entries_[standing->second].temporary;
 }
 
 void PendingWrites::dropFrom(std::size_t first) {
   for (std::size_t i = first; i < entries_.size(); ++i) {
-    (void)platform::removeFile(entries_[i].temporary);
+    if (!entries_[i].superseded) (void)platform::removeFile(entries_[i].temporary);
   }
   entries_.resize(std::min(first, entries_.size()));
+  if (entries_.empty()) current_.clear();
 }
 
 void PendingWrites::commit() {
@@ -72,6 +72,7 @@ void PendingWrites::commit() {
   int renameError = 0;
   for (; renamed < entries_.size(); ++renamed) {
     const Entry& entry = entries_[renamed];
+    if (entry.superseded) continue;
     renameError = platform::replaceFile(entry.temporary, entry.target);
     if (renameError != 0) break;
     const std::string directory = directoryOf(entry.target);
@@ -83,6 +84,7 @@ void PendingWrites::commit() {
   if (renameError != 0) failedRename = entries_[renamed].shownPath;
   dropFrom(renamed);
   entries_.clear();
+  current_.clear();
   // The renames that were made are made durable also when a later one failed.
   int directoryError = 0;
   std::string failedDirectory;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/platform.hpp"
@@ -33,7 +34,7 @@ class PendingWrites {
   void add(const std::string& target, const std::string& temporary, const std::string& shownPath);
   // The temporary file that holds the pending version of `target`, or nullptr.
   const std::string* find(const std::string& target) const;
-  bool empty() const { return entries_.empty(); }
+  bool empty() const { return current_.empty(); }
 
   // Puts every pending file in place in the order they were added: the data of all of them
   // flushed to disk first, then each renamed over its target, then each directory that got a
@@ -48,9 +49,11 @@ class PendingWrites {
     std::string target;
     std::string temporary;
     std::string shownPath;
+    bool superseded = false;  // a later version of the target stands; its file is removed
   };
   void dropFrom(std::size_t first);  // removes the temporary files from entry `first` on
 
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;                            // in the order they were added
+  std::unordered_map<std::string, std::size_t> current_;  // target -> its standing entry
   platform::DiskFlush flush_;
 };

@@ -1,6 +1,12 @@
 # Installs the manual pages and packages the installed tree as a Debian package:
 # `cmake --workflow --preset package` leaves novlst_<version>-1_<arch>.deb in the build
-# directory, holding the two programs in bin and their pages in share/man/man1.
+# directory, holding the two programs in bin and their pages in share/man/man1. A build for
+# Windows is packaged as novlst-<version>-win64.zip instead (see cmake/packaging_windows.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 # The pages are installed gzipped, as Debian installs manual pages; without gzip they go

@@ -1,9 +1,9 @@
 #include "view/colour_choice.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include "view/view_platform.hpp"
 
 bool coloursWanted(bool terminal, const char* noColor, const char* term) {
   if (!terminal) return false;
@@ -12,6 +12,9 @@ bool coloursWanted(bool terminal, const char* noColor, const char* term) {
   return true;
 }
 
-bool coloursWantedFor(int fd) {
-  return coloursWanted(::isatty(fd) == 1, std::getenv("NO_COLOR"), std::getenv("TERM"));
+bool coloursWantedOnStandardOutput() {
+  if (!coloursWanted(standardOutputIsTerminal(), std::getenv("NO_COLOR"), std::getenv("TERM"))) {
+    return false;
+  }
+  return enableColourEscapes();
 }

@@ -6,5 +6,7 @@
 // unset. Pure, for the tests.
 bool coloursWanted(bool terminal, const char* noColor, const char* term);
 
-// The decision for file descriptor `fd` and the process environment.
-bool coloursWantedFor(int fd);
+// The decision for standard output and the process environment. When it is yes, the terminal
+// has been made to act on the escapes; a terminal that cannot (a Windows console without
+// virtual-terminal mode) gets plain text.
+bool coloursWantedOnStandardOutput();

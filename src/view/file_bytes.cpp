@@ -1,20 +1,18 @@
 #include "view/file_bytes.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "view/view_platform.hpp"
 
 int readFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = standardInput ? kStandardInputFd : openForReading(path);
   if (fd < 0) return errno;
   int error = 0;
   char block[64 * 1024];
   for (;;) {
-    const ssize_t count = ::read(fd, block, sizeof block);
-    if (count < 0 && errno == EINTR) continue;
+    const long count = readSome(fd, block, sizeof block);
     if (count < 0) {
       error = errno;
       break;
@@ -22,6 +20,6 @@ int readFileBytes(const std::string& path, std::string& bytes) {
     if (count == 0) break;
     bytes.append(block, static_cast<std::size_t>(count));
   }
-  if (!standardInput) ::close(fd);
+  if (!standardInput) closeFile(fd);
   return error;
 }

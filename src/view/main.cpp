@@ -1,7 +1,5 @@
 // novlst-view: shows bulletins as the host shows them to a caller, on a terminal, as plain
 // text or as an HTML page. See novlst-view(1).
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "view/html_renderer.hpp"
 #include "view/text_renderer.hpp"
 #include "view/view_command_line.hpp"
+#include "view/view_platform.hpp"
 
 namespace {
 
@@ -41,7 +40,8 @@ void emit(const std::string& text, int& writeError) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ViewRequest request = parseViewArguments(std::vector<std::string>(argv + 1, argv + argc));
+  prepareStandardStreams();
+  const ViewRequest request = parseViewArguments(commandLineArguments(argc, argv));
   switch (request.action) {
     case ViewRequest::Action::kHelp:
       std::fputs(viewUsageText(), stdout);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       break;
   }
 
-  const bool colours = !request.html && coloursWantedFor(STDOUT_FILENO);
+  const bool colours = !request.html && coloursWantedOnStandardOutput();
   // With several files the terminal output names each one first, as head(1) does.
   const bool headers = request.files.size() > 1;
   std::vector<HtmlSection> sections;

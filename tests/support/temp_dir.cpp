@@ -1,19 +1,28 @@
 #include "support/temp_dir.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+// A new directory of a random name, made by create_directory, which fails for a name that is
+// taken: so two tests never share one, on any platform. Only its owner may enter it.
 ScopedTempDir::ScopedTempDir() {
   previous_ = std::filesystem::current_path().string();
-  std::string pattern = (std::filesystem::temp_directory_path() / "novlst-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    std::string name = "novlst-test-";
+    for (int i = 0; i < 10; ++i) name += letters[random() % (sizeof letters - 1)];
+    if (std::filesystem::create_directory(base / name)) path_ = (base / name).string();
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary directory");
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
   std::filesystem::current_path(path_);
 }
 

@@ -1,9 +1,8 @@
 // The built viewer run as a user runs it: exit statuses, error lines, what a terminal and a
 // pipe receive, and the HTML page as an HTML parser reads it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "process_run.hpp"
@@ -46,7 +45,7 @@ TEST(ViewerRunTest, UnreadableFilesAreNamedAndTheOthersStillShown) {
   ScopedTempDir directory;
   writeFile("one", "First\r\n");
   writeFile("two", "@X4FSecond\r\n");
-  ASSERT_EQ(::mkdir("sub", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("sub"));
 
   const ProcessResult mixed = runViewer({"one", "missing", "sub", "two"});
   EXPECT_EQ(mixed.status, 1);
@@ -75,10 +74,11 @@ TEST(ViewerRunTest, ReadsStandardInputForADash) {
 }
 
 TEST(ViewerRunTest, AnOutputThatTakesNothingIsAnError) {
+  if (!fullDevice()) GTEST_SKIP() << "this system has no device that is always full";
   ScopedTempDir directory;
   writeFile("NOVLST.0", "Hi\r\n");
   ProcessSetup setup;
-  setup.outputPath = "/dev/full";
+  setup.outputPath = fullDevice();
   for (const char* mode : {"--html", "--"}) {
     SCOPED_TRACE(mode);
     const ProcessResult result = runViewer({mode, "NOVLST.0", "NOVLST.0"}, setup);
@@ -107,6 +107,7 @@ TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
+    if (row.terminal && noTerminalReason()) continue;
     ProcessSetup setup;
     setup.terminal = row.terminal;
     setup.environment = {{"NO_COLOR", row.noColor}, {"TERM", row.term}};
@@ -115,6 +116,7 @@ TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
     EXPECT_EQ(result.out, row.expected);
     EXPECT_EQ(result.err, "");
   }
+  if (noTerminalReason()) GTEST_SKIP() << "terminal rows left out: " << noTerminalReason();
   // --html writes the page on a terminal too.
   ProcessSetup terminal;
   terminal.terminal = true;
@@ -130,9 +132,7 @@ ProcessResult checkPage(const std::string& page) {
 }
 
 TEST(ViewerRunTest, HtmlPageIsWellFormedAndShowsThePcColours) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "python3 is not installed; the HTML page is not checked";
-  }
+  if (noPythonReason()) GTEST_SKIP() << noPythonReason() << "; the HTML page is not checked";
   ScopedTempDir directory;
   std::string palette = "@X700";  // black on light grey, as @X00 would save instead
   for (const char digit : std::string("123456789ABCDEF")) {
@@ -175,9 +175,7 @@ TEST(ViewerRunTest, HtmlPageIsWellFormedAndShowsThePcColours) {
 }
 
 TEST(ViewerRunTest, PageCheckerCatchesABrokenPage) {
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "python3 is not installed; the HTML page is not checked";
-  }
+  if (noPythonReason()) GTEST_SKIP() << noPythonReason() << "; the HTML page is not checked";
   ScopedTempDir directory;
   writeFile("NOVLST.0", "Hi\r\n");
   const std::string page = runViewer({"--html", "NOVLST.0"}).out;

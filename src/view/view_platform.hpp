@@ -1,0 +1,38 @@
+// The viewer's few calls that differ between operating systems: the standard streams, the
+// terminal and its colours, the command line and reading files by name. One implementation per
+// platform (view_platform_posix.cpp, view_platform_windows.cpp), picked by the build.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The descriptor of standard input, on every platform.
+inline constexpr int kStandardInputFd = 0;
+
+// Sets the standard streams up for the viewer: bytes pass through as written and read (no
+// line-end translation on Windows), and a Windows console shows the UTF-8 text. Call once,
+// before any output; what it changes in a console is put back when the program ends.
+void prepareStandardStreams();
+
+// The program's arguments after its name, as UTF-8 (Windows hands them over as UTF-16).
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// Whether standard output is a terminal (a console on Windows).
+bool standardOutputIsTerminal();
+
+// Makes the terminal on standard output act on colour escapes where it can. Returns false when
+// it cannot (a Windows console without virtual-terminal mode): then the output stays plain.
+bool enableColourEscapes();
+
+// Opens the file at the UTF-8 `path` for reading raw bytes, not inherited by child processes.
+// Returns the descriptor, or -1 with errno set: ENOENT for a missing file, EISDIR for a
+// directory (on every platform), otherwise the system's reason.
+int openForReading(const std::string& path);
+
+// Reads up to `size` bytes; returns the count, 0 at the end, or -1 with errno set. An
+// interrupted read is retried, never reported.
+long readSome(int fd, char* buffer, std::size_t size);
+
+// Closes a descriptor from openForReading.
+void closeFile(int fd);

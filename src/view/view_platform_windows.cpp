@@ -1,7 +1,11 @@
-#include <fcntl.h>
-#include <io.h>
+// shellapi.h builds on windows.h, so they stay in this order.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,8 +17,8 @@ namespace {
 
 std::wstring wideFromUtf8(const std::string& text) {
   if (text.empty()) return std::wstring();
-  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
-                                           static_cast<int>(text.size()), nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                         length);

@@ -1,5 +1,3 @@
-#include "process_run.hpp"
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "process_run.hpp"
 #include "support/temp_dir.hpp"
 
 extern char** environ;

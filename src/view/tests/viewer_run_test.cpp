@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "process_run.hpp"
@@ -62,6 +63,23 @@ TEST(ViewerRunTest, UnreadableFilesAreNamedAndTheOthersStillShown) {
   EXPECT_EQ(html.status, 1);
   EXPECT_NE(html.out.find("First"), std::string::npos);
   EXPECT_EQ(html.err, "novlst-view: cannot read missing: No such file or directory\n");
+}
+
+// Names reach the file system as given, spaces and letters beyond ASCII included (UTF-8 on the
+// command line; UTF-16 at the Windows API), and are shown back the same way.
+TEST(ViewerRunTest, NamesBeyondAsciiOpenAndShowAsGiven) {
+  ScopedTempDir directory;
+  const std::u8string name = u8"B\u00fclletin \u03a9.0";
+  std::ofstream(std::filesystem::path(name), std::ios::binary) << "@X1EHi\r\n";
+  const std::string utf8(name.begin(), name.end());
+  const std::string missing =
+      "\xc3\x9c"
+      "brig";
+
+  const ProcessResult result = runViewer({utf8, missing, utf8});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "==> " + utf8 + " <==\nHi\n\n==> " + utf8 + " <==\nHi\n");
+  EXPECT_EQ(result.err, "novlst-view: cannot read " + missing + ": No such file or directory\n");
 }
 
 TEST(ViewerRunTest, ReadsStandardInputForADash) {

@@ -43,9 +43,8 @@ if [[ -z "$version" || ! -f "$zip" ]]; then
 fi
 pass "built $zip"
 
-expected=(novlst-view.exe README.md)
-grep -q '^NOVLST_MAIN_PROGRAM:BOOL=ON$' "$build/CMakeCache.txt" && expected+=(novlst.exe)
-[[ -f LICENSE ]] && expected+=(LICENSE)
+expected=(novlst-view.exe README.md LICENSE)
+if grep -q '^NOVLST_MAIN_PROGRAM:BOOL=ON$' "$build/CMakeCache.txt"; then expected+=(novlst.exe); fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,14 +1,7 @@
 # Packages a Windows build as a zip archive: `cpack` in the build directory (the windows
 # workflow does it) leaves novlst-<version>-win64.zip there, whose one folder of the same name
-# holds the programs, README.md and the licence, ready to be unpacked anywhere.
-foreach(document README.md LICENSE)
-  # The licence may not be part of every tree; a missing one is left out, not an error.
-  if(EXISTS "${PROJECT_SOURCE_DIR}/${document}")
-    install(FILES "${PROJECT_SOURCE_DIR}/${document}" DESTINATION .)
-  else()
-    message(STATUS "${document} not found: it is not packaged")
-  endif()
-endforeach()
+# holds the programs, README.md and LICENSE, ready to be unpacked anywhere.
+install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
 
 set(CPACK_GENERATOR "ZIP")
 set(CPACK_PACKAGE_NAME "novlst")

@@ -11,6 +11,10 @@ if [[ $# -lt 2 ]]; then
 fi
 export WINEPREFIX="$1"
 shift
+if ! command -v wine >/dev/null; then
+  echo "wine-run.sh: wine is not installed (Debian packages wine and wine64)" >&2
+  exit 127
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
@@ -22,8 +26,10 @@ if [[ ! -f "$ready" ]]; then
   (
     flock 9
     if [[ ! -f "$ready" ]]; then
-      wineboot -i >/dev/null 2>&1
-      wineserver -w
+      if ! wineboot -i >"$WINEPREFIX.log" 2>&1 || ! wineserver -w; then
+        echo "wine-run.sh: cannot set up the Wine prefix $WINEPREFIX (see $WINEPREFIX.log)" >&2
+        exit 1
+      fi
       touch "$ready"
     fi
   ) 9>"$WINEPREFIX.lock"

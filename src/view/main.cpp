@@ -1,7 +1,6 @@
 // novlst-view: shows bulletins as the host shows them to a caller, on a terminal, as plain
 // text or as an HTML page. See novlst-view(1).
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,10 +30,7 @@ std::string displayName(const std::string& path) {
 // Keeps the errno of the first failed write in `writeError`; later text is dropped.
 void emit(const std::string& text, int& writeError) {
   if (writeError != 0) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    writeError = errno != 0 ? errno : EIO;
-  }
+  writeError = writeStandardOutput(text);
 }
 
 }  // namespace
@@ -44,13 +40,13 @@ int main(int argc, char** argv) {
   const ViewRequest request = parseViewArguments(commandLineArguments(argc, argv));
   switch (request.action) {
     case ViewRequest::Action::kHelp:
-      std::fputs(viewUsageText(), stdout);
+      writeStandardOutput(viewUsageText());
       return 0;
     case ViewRequest::Action::kVersion:
-      std::printf("%s\n", viewVersionText());
+      writeStandardOutput(std::string(viewVersionText()) + "\n");
       return 0;
     case ViewRequest::Action::kUsageError:
-      std::fprintf(stderr, "novlst-view: %s (try novlst-view --help)\n", request.error.c_str());
+      writeStandardError("novlst-view: " + request.error + " (try novlst-view --help)\n");
       return 2;
     case ViewRequest::Action::kShow:
       break;
@@ -66,9 +62,8 @@ int main(int argc, char** argv) {
   for (const std::string& path : request.files) {
     std::string bytes;
     if (const int error = readFileBytes(path, bytes)) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "novlst-view: cannot read %s: %s\n", displayName(path).c_str(),
-                   std::strerror(error));
+      writeStandardError("novlst-view: cannot read " + displayName(path) + ": " +
+                         std::strerror(error) + "\n");
       status = 1;
       continue;
     }
@@ -86,8 +81,8 @@ int main(int argc, char** argv) {
   if (request.html) emit(renderHtmlPage(sections), writeError);
 
   if (writeError != 0) {
-    std::fprintf(stderr, "novlst-view: cannot write standard output: %s\n",
-                 std::strerror(writeError));
+    writeStandardError(std::string("novlst-view: cannot write standard output: ") +
+                       std::strerror(writeError) + "\n");
     return 1;
   }
   return status;

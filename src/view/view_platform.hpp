@@ -10,19 +10,27 @@
 // The descriptor of standard input, on every platform.
 inline constexpr int kStandardInputFd = 0;
 
-// Sets the standard streams up for the viewer: bytes pass through as written and read (no
-// line-end translation on Windows), and a Windows console shows the UTF-8 text. Call once,
-// before any output; what it changes in a console is put back when the program ends.
+// Sets the standard streams up for raw bytes: no line-end translation on Windows, in either
+// direction. Call once, before any input or output.
 void prepareStandardStreams();
 
 // The program's arguments after its name, as UTF-8 (Windows hands them over as UTF-16).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+// Writes the UTF-8 `text` to standard output at once, nothing kept back in a buffer, and
+// returns 0, or the errno of the failed write (EIO when the system names none). A Windows
+// console gets it as UTF-16, whole, so no character is split across writes.
+int writeStandardOutput(const std::string& text);
+
+// The same for standard error, where a failure is not reported: there is nowhere to say so.
+void writeStandardError(const std::string& text);
+
 // Whether standard output is a terminal (a console on Windows).
 bool standardOutputIsTerminal();
 
 // Makes the terminal on standard output act on colour escapes where it can. Returns false when
-// it cannot (a Windows console without virtual-terminal mode): then the output stays plain.
+// it cannot (a Windows console without virtual-terminal mode): then the output stays plain. A
+// console mode changed for it is put back when the program ends.
 bool enableColourEscapes();
 
 // Opens the file at the UTF-8 `path` for reading raw bytes, not inherited by child processes.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,29 +37,52 @@ std::string utf8FromWide(const wchar_t* text) {
 
 HANDLE standardOutput() { return ::GetStdHandle(STD_OUTPUT_HANDLE); }
 
-// What the viewer changed in the console, put back at exit so the console the user goes on
-// typing in keeps its own code page and mode.
-UINT savedOutputCodePage = 0;
+// The console's mode before the viewer switched virtual-terminal processing on, put back at
+// exit so the console the user goes on typing in keeps its own.
 DWORD savedConsoleMode = 0;
-bool consoleModeChanged = false;
 
-void restoreConsole() {
-  if (consoleModeChanged) ::SetConsoleMode(standardOutput(), savedConsoleMode);
-  if (savedOutputCodePage != 0) ::SetConsoleOutputCP(savedOutputCodePage);
+void restoreConsoleMode() { ::SetConsoleMode(standardOutput(), savedConsoleMode); }
+
+// The C runtime writes to a console one byte at a time, which splits every character of more
+// than one byte; a console therefore gets the text as UTF-16 in one call per block, a file or
+// pipe the bytes as they are.
+int writeWhole(std::FILE* stream, const std::string& text) {
+  const HANDLE console = ::GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(console, &mode)) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() ||
+        std::fflush(stream) != 0) {
+      return errno != 0 ? errno : EIO;
+    }
+    return 0;
+  }
+  std::fflush(stream);
+  const std::wstring wide = wideFromUtf8(text);
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 1 << 14));
+    // A surrogate pair stays in one piece.
+    if (done + chunk < wide.size() && wide[done + chunk - 1] >= 0xD800 &&
+        wide[done + chunk - 1] <= 0xDBFF) {
+      --chunk;
+    }
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+      return EIO;
+    }
+    done += written;
+  }
+  return 0;
 }
 
 }  // namespace
 
+// A console needs no code page of its own: writeWhole hands it UTF-16.
 void prepareStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  DWORD mode = 0;
-  if (::GetConsoleMode(standardOutput(), &mode)) {
-    const UINT codePage = ::GetConsoleOutputCP();
-    if (codePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) savedOutputCodePage = codePage;
-    std::atexit(restoreConsole);
-  }
 }
 
 std::vector<std::string> commandLineArguments(int, char**) {
@@ -69,6 +93,10 @@ std::vector<std::string> commandLineArguments(int, char**) {
   if (wide) ::LocalFree(wide);
   return arguments;
 }
+
+int writeStandardOutput(const std::string& text) { return writeWhole(stdout, text); }
+
+void writeStandardError(const std::string& text) { writeWhole(stderr, text); }
 
 bool standardOutputIsTerminal() {
   DWORD mode = 0;
@@ -83,7 +111,7 @@ bool enableColourEscapes() {
     return false;
   }
   savedConsoleMode = mode;
-  consoleModeChanged = true;
+  std::atexit(restoreConsoleMode);
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
+#include "core/byte_search.hpp"
 #include "core/file_error.hpp"
 #include "core/numbers.hpp"
 #include "core/pending_writes.hpp"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 128 * 1024;
+constexpr std::align_val_t kBlockAlignment{4096};
 constexpr char kCtrlZ = 26;
 constexpr char kCr = 13;
 constexpr char kLf = 10;
@@ -35,7 +38,120 @@ const char* findLineStop(const char* begin, const char* end) {
   return end;
 }
 
+bool isLineEnd(char c) { return c == kCr || c == kLf; }
+
+// First CR or LF in [begin, end), or end.
+const char* findLineEnd(const char* begin, const char* end) {
+  const char* scan = begin;
+  if constexpr (kByteMaskWidth > 0) {
+    for (; end - scan >= kByteMaskWidth; scan += kByteMaskWidth) {
+      const unsigned ends = byteMask16(scan, kCr) | byteMask16(scan, kLf);
+      if (ends != 0) return scan + std::countr_zero(ends);
+    }
+  }
+  for (; scan < end; ++scan) {
+    if (isLineEnd(*scan)) return scan;
+  }
+  return end;
+}
+
+// Just after the last CR or LF in [begin, end), or begin when there is none.
+const char* afterLastLineEnd(const char* begin, const char* end) {
+  const char* scan = end;
+  if constexpr (kByteMaskWidth > 0) {
+    for (; scan - begin >= kByteMaskWidth; scan -= kByteMaskWidth) {
+      const unsigned ends =
+          byteMask16(scan - kByteMaskWidth, kCr) | byteMask16(scan - kByteMaskWidth, kLf);
+      if (ends != 0) return scan - kByteMaskWidth + (std::bit_width(ends));
+    }
+  }
+  for (; scan > begin; --scan) {
+    if (isLineEnd(scan[-1])) return scan;
+  }
+  return begin;
+}
+
+// The start of the line whose `column` is at `at`, when a line of the region starts there:
+// no line end between it and `at`, and a line end (or the region's start) right before it.
+const char* lineStartingAt(const char* regionStart, const char* at, std::size_t column) {
+  if (static_cast<std::size_t>(at - regionStart) < column) return nullptr;
+  const char* line = at - column;
+  if (line != regionStart && !isLineEnd(line[-1])) return nullptr;
+  for (const char* scan = line; scan < at; ++scan) {
+    if (isLineEnd(*scan)) return nullptr;
+  }
+  return line;
+}
+
 }  // namespace
+
+namespace line_file_detail {
+
+const char* wholeLinesEnd(const char* begin, const char* end) {
+  const void* ctrlZ = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin));
+  return afterLastLineEnd(begin, ctrlZ ? static_cast<const char*>(ctrlZ) : end);
+}
+
+const char* nextLineWith(const char* regionStart, const char*& scan, const char* regionEnd,
+                         std::string_view pattern, std::size_t column, std::size_t& length) {
+  const std::size_t size = pattern.size();
+  for (const char* at = scan;; ++at) {
+    // Where the first and last characters stand: the whole pattern, then the line around it.
+    at = findPair(at, regionEnd, pattern.front(), size - 1, pattern.back());
+    if (at == regionEnd) break;
+    if (std::memcmp(at, pattern.data(), size) != 0) continue;
+    const char* line = lineStartingAt(regionStart, at, column);
+    if (!line) continue;
+    const char* end = findLineEnd(at + size, regionEnd);
+    length = std::min(static_cast<std::size_t>(end - line), ShortText::kMaxLength);
+    scan = end;
+    return line;
+  }
+  scan = regionEnd;
+  return nullptr;
+}
+
+}  // namespace line_file_detail
+
+namespace {
+
+// Blocks of closed files, kept for the next file: a run opens several files per conference,
+// and a fresh block each time would cost the system calls of mapping and unmapping it.
+struct SpareBlocks {
+  static constexpr std::size_t kMax = 4;
+  char* blocks[kMax] = {};
+  std::size_t count = 0;
+  ~SpareBlocks() {
+    for (std::size_t i = 0; i < count; ++i) ::operator delete[](blocks[i], kBlockAlignment);
+    count = 0;
+    gone = true;
+  }
+  static inline bool gone = false;  // after the process's static objects are destroyed
+};
+
+SpareBlocks& spareBlocks() {
+  static SpareBlocks spare;
+  return spare;
+}
+
+char* takeBlock() {
+  SpareBlocks& spare = spareBlocks();
+  if (spare.count > 0) return spare.blocks[--spare.count];
+  return static_cast<char*>(::operator new[](kBlockSize, kBlockAlignment));
+}
+
+}  // namespace
+
+void LineFile::BlockDelete::operator()(char* block) const {
+  if (!SpareBlocks::gone) {
+    SpareBlocks& spare = spareBlocks();
+    if (spare.count < SpareBlocks::kMax) {
+      spare.blocks[spare.count++] = block;
+      return;
+    }
+  }
+  ::operator delete[](block, kBlockAlignment);
+}
 
 LineFile::~LineFile() {
   if (mode_ == Mode::kWriting) {
@@ -112,7 +228,7 @@ void LineFile::openRead() {
   if (const int error = platform::openForReading(readPath(), file)) {
     throw systemError(error, "cannot open", path_);
   }
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  if (!buffer_) buffer_.reset(takeBlock());
   fd_ = file;
   mode_ = Mode::kReading;
   position_ = 0;
@@ -141,7 +257,7 @@ void LineFile::openWrite() {
     temporaryPath_ = temporary;
     targetPath_ = target;
   }
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  if (!buffer_) buffer_.reset(takeBlock());
   fd_ = file;
   mode_ = Mode::kWriting;
   position_ = 0;

@@ -84,6 +84,15 @@ class LineFile {
   // block: upload listings run to hundreds of megabytes. `visit` must not use this file.
   template <typename Visit>
   void forEachLine(Visit&& visit);
+  // Calls visit(line) for exactly those lines of forEachLine that hold `pattern` at the
+  // 0-based `column`, in order, and skips the others without finding where each of them ends:
+  // the block is searched for the pattern's first and last characters at their distance, and
+  // only where both stand is the line around them found. Made for the date column of upload
+  // listings, where most lines are descriptions or of other days. `pattern` must not be
+  // empty, must hold no CR, LF or Ctrl-Z, and must end within the first 255 characters
+  // (column + size <= 255). `visit` must not use this file.
+  template <typename Visit>
+  void forEachLineWith(std::string_view pattern, std::size_t column, Visit&& visit);
   // Skips what readNumber skips before its number, and nothing else.
   void skipBlanks();
 
@@ -116,7 +125,12 @@ class LineFile {
   std::string path_;
   Mode mode_ = Mode::kBound;
   platform::FileHandle fd_ = platform::kNoFile;
-  std::unique_ptr<char[]> buffer_;
+  // The block, aligned to a page: the system copies into such a buffer several times faster
+  // than into one a few bytes past a page boundary.
+  struct BlockDelete {
+    void operator()(char* block) const;
+  };
+  std::unique_ptr<char[], BlockDelete> buffer_;
   std::size_t position_ = 0;  // reading: next byte; writing: bytes waiting in the buffer
   std::size_t filled_ = 0;    // reading: bytes in the buffer
   ShortText spill_;           // a line of readLineView that crossed a block
@@ -127,6 +141,17 @@ class LineFile {
 };
 
 namespace line_file_detail {
+
+// The end of the whole lines of the block part [begin, end) that comes before any Ctrl-Z:
+// just after its last CR or LF, or `begin` when there is none.
+const char* wholeLinesEnd(const char* begin, const char* end);
+
+// The next line of [regionStart, regionEnd), which holds whole lines only (regionStart is a
+// line start, regionEnd follows a CR or an LF), that holds `pattern` at `column` and whose
+// pattern position is `scan` or later; sets `length` (cut at 255) and moves `scan` past the
+// line. nullptr when there is none, with `scan` at regionEnd.
+const char* nextLineWith(const char* regionStart, const char*& scan, const char* regionEnd,
+                         std::string_view pattern, std::size_t column, std::size_t& length);
 
 // Bit i set where byte i of the 64 at `bytes` equals `byte`.
 inline std::uint64_t byteMask64(const char* bytes, char byte) {
@@ -189,5 +214,33 @@ void LineFile::forEachLine(Visit&& visit) {
     // A line that crosses into the next block, whose CR is the block's last byte, or that
     // ends at a Ctrl-Z.
     visit(readLineView());
+  }
+}
+
+template <typename Visit>
+void LineFile::forEachLineWith(std::string_view pattern, std::size_t column, Visit&& visit) {
+  constexpr char kCtrlZ = 26;
+  for (;;) {
+    if (position_ == filled_ && !fill()) return;  // the physical end
+    if (buffer_[position_] == kCtrlZ) return;
+    const char* const block = buffer_.get();
+    const char* const start = block + position_;
+    const char* const wholeEnd = line_file_detail::wholeLinesEnd(start, block + filled_);
+    const char* scan = start;
+    std::size_t length = 0;
+    while (const char* line =
+               line_file_detail::nextLineWith(start, scan, wholeEnd, pattern, column, length)) {
+      visit(std::string_view(line, length));
+    }
+    // A CR that ends the block may have its LF first in the next one: that LF then reads as
+    // an empty line, which holds no pattern, so it needs no skipping.
+    position_ = static_cast<std::size_t>(wholeEnd - block);
+    if (position_ == filled_) continue;
+    if (buffer_[position_] == kCtrlZ) return;
+    // A line that crosses into the next block, or ends at a Ctrl-Z or at the end of the file.
+    const std::string_view line = readLineView();
+    if (line.size() >= column + pattern.size() && line.substr(column, pattern.size()) == pattern) {
+      visit(line);
+    }
   }
 }

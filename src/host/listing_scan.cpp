@@ -1,7 +1,6 @@
 #include "host/listing_scan.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
@@ -71,6 +70,13 @@ bool datedOn(std::string_view line, std::string_view runDate) {
   return line.size() == end || line[end] == ' ';
 }
 
+// Whether the lines dated `runDate` can be searched for by their date: a date that can
+// match at all (no space, which would end the field) and holds no line end or Ctrl-Z.
+bool fastSearchable(std::string_view runDate) {
+  if (runDate.empty() || kDateColumn - 1 + runDate.size() > ShortText::kMaxLength) return false;
+  return runDate.find_first_of(" \r\n\x1a") == std::string_view::npos;
+}
+
 }  // namespace
 
 void examineEntry(std::string_view line, std::string_view runDate, const Settings& settings,
@@ -113,21 +119,17 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, const S
     return scan;
   }
   for (int line = 0; line < settings.headerHeight; ++line) (void)listing.readLine();
-  // Nearly every line of a long listing is a description or of another day. For a run date
-  // of eight characters, as the clock gives, one comparison of the eight bytes at the date
-  // column tells such lines apart without a branch per byte; the rest is examined in full.
-  const bool quickTest = runDate.size() == 8 && runDate.find(' ') == std::string_view::npos;
-  std::uint64_t dateBytes = 0;
-  if (quickTest) std::memcpy(&dateBytes, runDate.data(), sizeof dateBytes);
   PassState& day = scan.day;
-  listing.forEachLine([&](std::string_view line) {
-    if (quickTest && line.size() >= kDateColumn - 1 + sizeof dateBytes) {
-      std::uint64_t field;
-      std::memcpy(&field, line.data() + kDateColumn - 1, sizeof field);
-      if ((field != dateBytes) | (line[0] == ' ')) return;
-    }
+  auto examine = [&](std::string_view line) {
     if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, settings, day);
-  });
+  };
+  // Nearly every line of a long listing is a description or of another day: only the lines
+  // with the run date at the date column are found and examined.
+  if (fastSearchable(runDate)) {
+    listing.forEachLineWith(runDate, kDateColumn - 1, examine);
+  } else {
+    listing.forEachLine(examine);
+  }
   listing.close();
   return scan;
 }

@@ -1,0 +1,112 @@
+#include "core/byte_search.hpp"
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define NOVLST_X86_VECTORS 1
+#include <immintrin.h>
+#else
+#define NOVLST_X86_VECTORS 0
+#endif
+
+namespace {
+
+const char* findPairBytes(const char* at, const char* end, char first, std::size_t distance,
+                          char last) {
+  if (static_cast<std::size_t>(end - at) <= distance) return end;
+  for (const char* const limit = end - distance; at < limit; ++at) {
+    if (*at == first && at[distance] == last) return at;
+  }
+  return end;
+}
+
+#if NOVLST_X86_VECTORS
+
+// 64 places a step, and one test for them: nearly every step of a search finds nothing.
+std::uint64_t bitsOf(__m128i a, __m128i b, __m128i c, __m128i d) {
+  auto bits = [](__m128i v) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+  };
+  return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+}
+
+// Every x86-64 processor has the 16-byte compares.
+const char* findPair16(const char* at, const char* end, char first, std::size_t distance,
+                       char last) {
+  const __m128i firsts = _mm_set1_epi8(first);
+  const __m128i lasts = _mm_set1_epi8(last);
+  auto pairs = [&](const char* place) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + distance));
+    return _mm_and_si128(_mm_cmpeq_epi8(head, firsts), _mm_cmpeq_epi8(tail, lasts));
+  };
+  for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
+    const __m128i a = pairs(at), b = pairs(at + 16), c = pairs(at + 32), d = pairs(at + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    return at + std::countr_zero(bitsOf(a, b, c, d));
+  }
+  return findPairBytes(at, end, first, distance, last);
+}
+
+// Compiled for processors with 32-byte compares, and called only on those.
+__attribute__((target("avx2"))) const char* findPair32(const char* at, const char* end, char first,
+                                                       std::size_t distance, char last) {
+  const __m256i firsts = _mm256_set1_epi8(first);
+  const __m256i lasts = _mm256_set1_epi8(last);
+  for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
+    const __m256i a = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), firsts),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + distance)),
+                          lasts));
+    const __m256i b = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), firsts),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + distance)),
+                          lasts));
+    if (_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_or_si256(a, b))) continue;
+    const std::uint64_t found =
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |
+        static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(b))) << 32;
+    return at + std::countr_zero(found);
+  }
+  return findPairBytes(at, end, first, distance, last);
+}
+
+int detectWidestCompare() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? 32 : 16;
+}
+
+#else
+
+int detectWidestCompare() { return 1; }
+
+#endif
+
+}  // namespace
+
+namespace byte_search_detail {
+
+int widestCompare() {
+  static const int widest = detectWidestCompare();
+  return widest;
+}
+
+const char* findPairWith(int width, const char* begin, const char* end, char first,
+                         std::size_t distance, char last) {
+#if NOVLST_X86_VECTORS
+  if (width == 32) return findPair32(begin, end, first, distance, last);
+  if (width == 16) return findPair16(begin, end, first, distance, last);
+#else
+  (void)width;
+#endif
+  return findPairBytes(begin, end, first, distance, last);
+}
+
+}  // namespace byte_search_detail
+
+const char* findPair(const char* begin, const char* end, char first, std::size_t distance,
+                     char last) {
+  static const int width = byte_search_detail::widestCompare();
+  return byte_search_detail::findPairWith(width, begin, end, first, distance, last);
+}

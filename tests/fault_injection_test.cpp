@@ -1,6 +1,6 @@
 // Whole runs of the built binary on a small installation of three conferences, with one
 // system call made to fail by the preload library of tests/fault (a full disk, an I/O error,
-// a listing that vanishes after its probe) or with host files the run may not read. After
+// a host file gone at its open) or with host files the run may not read. After
 // every run each statistics file and bulletin is either exactly as before the run or exactly
 // as a clean run writes it, the files written before the failure come first, no temporary
 // is left behind, and the exit status is the error's code.
@@ -245,9 +245,9 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
     const char* kind;
     Leaves leaves;
   } kinds[] = {
-      {"write", Leaves::kFirstFilesNew},    {"close", Leaves::kFirstFilesNew},
-      {"mkostemp", Leaves::kFirstFilesNew}, {"rename", Leaves::kFirstFilesNew},
-      {"syncfs", Leaves::kAllOld},          {"fsync", Leaves::kAllNew},
+      {"write", Leaves::kFirstFilesNew},  {"close", Leaves::kFirstFilesNew},
+      {"create", Leaves::kFirstFilesNew}, {"rename", Leaves::kFirstFilesNew},
+      {"syncfs", Leaves::kAllOld},        {"fsync", Leaves::kAllNew},
       {"readclose", Leaves::kNewThenOld},
   };
   // All files lie in one directory of one file system: one flush of each.
@@ -317,38 +317,45 @@ TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {
   }
 }
 
-// A host file that passed its probe and is gone or forbidden when it is opened: the run ends
-// with that errno, and nothing of the pass that met it is written.
-TEST_F(FaultInjectionTest, AHostFileThatVanishesAfterItsProbeEndsTheRun) {
+// The probe of a host file keeps what it opened for the reading, so no file can pass its
+// probe and be gone or forbidden when it is read; a failure at that one open is what the
+// probe finds, and the pass is skipped with a line on standard error.
+TEST_F(FaultInjectionTest, AHostFileIsOpenedOnceForItsProbeAndItsReading) {
   struct Row {
     const char* path;
     const char* errnoName;
     bool unlink;
-    int status;
+    const char* failingOpen;  // of that path
     const char* states;
   };
   const Row rows[] = {
-      {"gfx.lst", "ENOENT", true, ENOENT, "AAABBBBBB"},
-      {"gfx.lst", "EACCES", false, EACCES, "AAABBBBBB"},
-      {"prog.lst", "EIO", false, EIO, "AAAAAABBB"},
-      {"CONF.DAT", "EACCES", false, EACCES, "BBBBBBBBB"},
-      {"PCBOARD.DAT", "ENOENT", true, ENOENT, "BBBBBBBBB"},
+      // The reading takes the probe's open: a second open never comes, the run goes on.
+      {"gfx.lst", "ENOENT", true, "2", "AAAAAAAAA"},
+      {"prog.lst", "EIO", false, "2", "AAAAAAAAA"},
+      {"CONF.DAT", "EACCES", false, "2", "AAAAAAAAA"},
+      {"PCBOARD.DAT", "ENOENT", true, "2", "AAAAAAAAA"},
+      // A file gone or unreadable at its one open is what the probe finds: the pass skips.
+      {"gfx.lst", "ENOENT", true, "1", "AAABBBAAA"},
+      {"prog.lst", "EIO", false, "1", "AAAAAABBB"},
+      {"CONF.DAT", "EACCES", false, "1", "BBBBBBBBB"},
   };
   const std::string directory = root_.path() + "/run";
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.path) + " " + row.errnoName + (row.unlink ? " (removed)" : ""));
+    SCOPED_TRACE(std::string(row.path) + " " + row.errnoName + " at open " + row.failingOpen +
+                 (row.unlink ? " (removed)" : ""));
     makeInstallation(directory);
-    // The probe is the first open of the file, the reading the second.
     const Outcome outcome = runBinary(
         directory, faultEnvironment({{"NOVLST_FAULT_OPEN_PATH", row.path},
-                                     {"NOVLST_FAULT_AT", "2"},
+                                     {"NOVLST_FAULT_AT", row.failingOpen},
                                      {"NOVLST_FAULT_ERRNO", row.errnoName},
                                      {"NOVLST_FAULT_OPEN_UNLINK", row.unlink ? "1" : "0"}}));
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
-    EXPECT_EQ(outcome.status, row.status) << outcome.err;
-    EXPECT_NE(outcome.err.find(row.path), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(states(directory), row.states);
-    if (row.unlink) {
+    if (std::string(row.states) != "AAAAAAAAA") {
+      EXPECT_NE(outcome.err.find(row.path), std::string::npos) << outcome.err;
+    }
+    if (row.unlink && std::string(row.failingOpen) == "1") {
       EXPECT_FALSE(fileExists(directory + "/" + row.path));
       writeFile(directory + "/" + row.path, inputs_.at(row.path));
     }

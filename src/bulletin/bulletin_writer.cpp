@@ -9,18 +9,12 @@ constexpr int kScreenWidth = 78;
 
 // Copies a template into the bulletin, each line expanded. Returns false when the template
 // is missing, so that the caller writes the default section instead.
-bool copyTemplate(const char* name, LineFile& bulletin, const MacroValues& values) {
-  LineFile source;
-  source.bind(name);
-  if (!source.probe()) return false;
-  source.openRead();
-  while (!source.atEnd()) {
-    ShortText line = source.readLine();
+bool copyTemplate(const char* name, BulletinTemplates& templates, LineFile& bulletin,
+                  const MacroValues& values) {
+  return templates.forEachLine(name, [&](ShortText line) {
     expandLine(line, values);
     bulletin.writeLine(line);
-  }
-  source.close();
-  return true;
+  });
 }
 
 void writeDefaultTop(LineFile& bulletin, const ShortText& colour1, const ShortText& colour2,
@@ -85,18 +79,19 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
 }
 
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
-                   const Settings& settings, const RunStamps& stamps) {
+                   const Settings& settings, const RunStamps& stamps,
+                   BulletinTemplates& templates) {
   const MacroValues values = macroValues(figures, stamps);
   LineFile bulletin;
   bulletin.bind("NOVLST." + figures.conferenceNumber.str());
   bulletin.openWrite();
-  if (!copyTemplate("NOVLST.TOP", bulletin, values)) {
+  if (!copyTemplate("NOVLST.TOP", templates, bulletin, values)) {
     writeDefaultTop(bulletin, settings.colour1, settings.colour2, stamps.runDate);
   }
   for (int n = 1; n <= packed.current; ++n) {
     bulletin.writeLine(centredNameLine(settings.fileColour, packed.lines[n], packed.hidden[n]));
   }
-  if (!copyTemplate("NOVLST.BOT", bulletin, values)) {
+  if (!copyTemplate("NOVLST.BOT", templates, bulletin, values)) {
     writeDefaultFooter(bulletin, settings.colour1, settings.colour2, values);
   }
   bulletin.close();

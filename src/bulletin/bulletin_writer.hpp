@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "bulletin/bulletin_templates.hpp"
 #include "bulletin/macros.hpp"
 #include "core/line_file.hpp"
 #include "run/clock.hpp"
@@ -23,10 +24,11 @@ struct BulletinFigures {
   Record record;    // after its update
 };
 
-// Writes NOVLST.<conferenceNumber> in the current directory. Throws FileError when a
-// template or the bulletin fails; the bulletin is replaced only when it was written whole.
+// Writes NOVLST.<conferenceNumber> in the current directory, with the run's `templates`.
+// Throws FileError when a template or the bulletin fails; the bulletin is replaced only when
+// it was written whole.
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
-                   const Settings& settings, const RunStamps& stamps);
+                   const Settings& settings, const RunStamps& stamps, BulletinTemplates& templates);
 
 // The name line as written: `fileColour`, then the line centred on 78 columns by its visible
 // width (its length less its hidden width), cut at 255.

@@ -24,13 +24,13 @@ struct RunContext {
   Settings settings;
   RunStamps stamps;
   PassState pass;
+  BulletinTemplates templates;
 };
 
 // The steps that end a pass with a listing, in the order the pass runs them: the console
 // line, the history, the record, the bulletin.
 void runBulletinStep(RunContext& run) {
-  console::say(8, "Creating bulletin for ");
-  console::sayLine(7, run.pass.conferenceName);
+  console::sayLine(8, "Creating bulletin for ", 7, run.pass.conferenceName);
   BulletinFigures figures;
   figures.conferenceNumber = numberText(run.pass.conference);
   figures.conferenceName = run.pass.conferenceName;
@@ -40,7 +40,7 @@ void runBulletinStep(RunContext& run) {
   figures.today.nuked = numberText(run.pass.nukedToday);
   figures.history = updateHistory(figures.conferenceNumber, figures.today);
   figures.record = updateRecord(figures.conferenceNumber, run.pass.bytesToday, figures.today);
-  writeBulletin(figures, run.pass.packed, run.settings, run.stamps);
+  writeBulletin(figures, run.pass.packed, run.settings, run.stamps, run.templates);
 }
 
 const std::string kDashes(77, '-');

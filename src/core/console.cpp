@@ -17,6 +17,7 @@ struct State {
   int current = -1;       // -1: the console's own colour at start
   int wanted = -1;
   bool lineOpen = false;
+  std::size_t writes = 0;  // pieces of output handed out
 };
 
 State& state() {
@@ -25,7 +26,9 @@ State& state() {
 }
 
 void writeOut(std::string_view text) {
+  if (text.empty()) return;
   State& s = state();
+  ++s.writes;
   if (s.capture) {
     s.capture->append(text);
     return;
@@ -52,13 +55,21 @@ bool useColours() {
   return s.colours;
 }
 
-void applyColour() {
+// Appends to `out` the escape that makes the wanted colour the one in force, if it is not.
+void applyColour(std::string& out) {
   State& s = state();
   if (s.wanted == s.current || s.wanted < 0) return;
   s.current = s.wanted;
   if (!useColours()) return;
-  writeOut(escapeFor(s.current));
+  out += escapeFor(s.current);
   s.coloured = true;
+}
+
+// `text` in `colour`, appended to `out`.
+void appendIn(std::string& out, int colour, std::string_view text) {
+  setColour(colour);
+  applyColour(out);
+  out += text;
 }
 
 }  // namespace
@@ -75,29 +86,51 @@ bool colourWanted(platform::FileHandle console) {
 void setColour(int colour) { state().wanted = colour & 15; }
 
 void say(int colour, std::string_view text) {
-  setColour(colour);
-  applyColour();
-  writeOut(text);
+  std::string out;
+  appendIn(out, colour, text);
+  writeOut(out);
   if (!text.empty()) state().lineOpen = true;
 }
 
 void sayLine(int colour, std::string_view text) {
-  say(colour, text);
-  sayLine();
+  std::string out;
+  appendIn(out, colour, text);
+  out += '\n';
+  writeOut(out);
+  state().lineOpen = false;
+}
+
+void sayLine(int labelColour, std::string_view label, int colour, std::string_view text) {
+  std::string out;
+  appendIn(out, labelColour, label);
+  appendIn(out, colour, text);
+  out += '\n';
+  writeOut(out);
+  state().lineOpen = false;
 }
 
 void sayLine() {
-  applyColour();
-  writeOut("\n");
+  std::string out;
+  applyColour(out);
+  out += '\n';
+  writeOut(out);
   state().lineOpen = false;
 }
 
 bool lineOpen() { return state().lineOpen; }
 
+std::size_t writesMade() { return state().writes; }
+
 void finish() {
   State& s = state();
-  if (s.lineOpen) sayLine();
-  if (s.coloured && !s.capture) writeOut("\x1b[39m");
+  std::string out;
+  if (s.lineOpen) {
+    applyColour(out);
+    out += '\n';
+    s.lineOpen = false;
+  }
+  if (s.coloured && !s.capture) out += "\x1b[39m";
+  if (!out.empty()) writeOut(out);
   s.coloured = false;
   s.current = -1;
   s.wanted = -1;

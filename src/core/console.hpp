@@ -1,9 +1,11 @@
 // The console: progress and error lines in the colours of the 16-colour PC text palette
 // (7 light grey, 8 dark grey, 9 light blue are the ones the program uses). Text is shown at
-// once, also before its line ends. Colours are ANSI foregrounds on a terminal and left out
-// everywhere else (not a terminal, NO_COLOR set, TERM=dumb).
+// once, also before its line ends, and each call is one write, its colour escapes included.
+// Colours are ANSI foregrounds on a terminal and left out everywhere else (not a terminal,
+// NO_COLOR set, TERM=dumb).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,9 @@ namespace console {
 void say(int colour, std::string_view text);
 // Writes `text` in `colour` and ends the line.
 void sayLine(int colour, std::string_view text);
+// Writes `label` in `labelColour` and `text` in `colour` and ends the line: a label and its
+// value that nothing comes between, in one write.
+void sayLine(int labelColour, std::string_view label, int colour, std::string_view text);
 // Ends the line (an empty line when none is open), in the colour in force.
 void sayLine();
 // Makes `colour` the one in force for what follows, without writing text.
@@ -22,6 +27,8 @@ void setColour(int colour);
 
 // True while a label has been written and its line not yet ended.
 bool lineOpen();
+// How many writes the console has made (or handed to the capture) so far.
+std::size_t writesMade();
 // Ends an open line and brings back the terminal's default foreground; called before the
 // program exits, after a fatal error too.
 void finish();

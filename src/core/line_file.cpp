@@ -159,6 +159,7 @@ LineFile::~LineFile() {
   } else if (fd_ != platform::kNoFile) {
     (void)platform::closeFile(fd_);
   }
+  dropChecked();
 }
 
 std::string_view wholePath(std::string_view path) {
@@ -166,17 +167,45 @@ std::string_view wholePath(std::string_view path) {
   return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
 }
 
-void LineFile::bind(std::string_view path) { path_.assign(wholePath(path)); }
+void LineFile::bind(std::string_view path) {
+  dropChecked();
+  knownTarget_.reset();
+  path_.assign(wholePath(path));
+}
 
 bool LineFile::pathUsable() const {
   return !path_.empty() && path_.find('\0') == std::string::npos;
 }
 
-std::string LineFile::readPath() const {
+void LineFile::dropChecked() {
+  if (checked_ != platform::kNoFile) (void)platform::closeFile(checked_);
+  checked_ = platform::kNoFile;
+}
+
+int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts& facts) {
+  knownTarget_.reset();
   const PendingWrites* pending = PendingWrites::active();
-  if (!pending || pending->empty()) return path_;
-  const std::string* version = pending->find(platform::writeTarget(path_));
-  return version ? *version : path_;
+  const bool anyPending = pending && !pending->empty();
+  if (anyPending) {
+    if (const std::string* version = pending->find(path_)) {
+      return platform::openForReading(*version, file, facts);
+    }
+  }
+  // Not following a link tells, at no cost, that the path is its own write target.
+  const int error = platform::openForReading(path_, file, facts, false);
+  if (error == 0 || error == ENOENT) {
+    knownTarget_ =
+        platform::WriteTarget{path_, error == 0, error == 0 ? facts : platform::FileFacts{}};
+    return error;
+  }
+  if (error != ELOOP) return error;
+  // A symbolic link: the file it leads to may have a pending version.
+  if (anyPending) {
+    if (const std::string* version = pending->find(platform::findWriteTarget(path_).path)) {
+      return platform::openForReading(*version, file, facts);
+    }
+  }
+  return platform::openForReading(path_, file, facts);
 }
 
 std::string Presence::describe() const {
@@ -195,22 +224,27 @@ std::string Presence::describe() const {
 
 Presence LineFile::check() {
   Presence presence;
+  dropChecked();
   if (!pathUsable()) return presence;
   const int savedErrno = errno;
   // Opening never waits, so that probing a pipe with no writer cannot hang the run.
   platform::FileHandle file = platform::kNoFile;
-  const int openError = platform::openForReading(readPath(), file);
+  platform::FileFacts facts;
+  const int openError = openPathForReading(file, facts);
   if (openError == 0) {
-    platform::Kind kind = platform::Kind::kOther;
-    if (const int error = platform::kindOf(file, kind)) {
-      presence.state = Presence::State::kUnreadable;
-      presence.error = error;
+    if (facts.kind == platform::Kind::kRegular) {
+      presence.state = Presence::State::kPresent;
     } else {
-      presence.state = kind == platform::Kind::kRegular ? Presence::State::kPresent
-                                                        : Presence::State::kNotRegular;
-      presence.directory = kind == platform::Kind::kDirectory;
+      presence.state = Presence::State::kNotRegular;
+      presence.directory = facts.kind == platform::Kind::kDirectory;
     }
-    (void)platform::closeFile(file);
+    // A present file stays open for the openRead that follows the check.
+    if (presence.present() && mode_ == Mode::kBound) {
+      checked_ = file;
+      checkedFacts_ = facts;
+    } else {
+      (void)platform::closeFile(file);
+    }
   } else if (openError != ENOENT && openError != ENOTDIR && openError != ENAMETOOLONG) {
     presence.state = Presence::State::kUnreadable;
     presence.error = openError;
@@ -222,11 +256,15 @@ Presence LineFile::check() {
 void LineFile::openRead() {
   if (mode_ != Mode::kBound) close();
   if (!pathUsable()) throw systemError(ENOENT, "cannot open", path_);
+  platform::FileHandle file = checked_;
+  platform::FileFacts facts = checkedFacts_;
+  checked_ = platform::kNoFile;
   // Opened without waiting, so that a pipe with no writer reads as empty instead of holding
   // the run forever; reads then block as usual.
-  platform::FileHandle file = platform::kNoFile;
-  if (const int error = platform::openForReading(readPath(), file)) {
-    throw systemError(error, "cannot open", path_);
+  if (file == platform::kNoFile) {
+    if (const int error = openPathForReading(file, facts)) {
+      throw systemError(error, "cannot open", path_);
+    }
   }
   if (!buffer_) buffer_.reset(takeBlock());
   fd_ = file;
@@ -234,18 +272,24 @@ void LineFile::openRead() {
   position_ = 0;
   filled_ = 0;
   physicalEnd_ = false;
+  // The size of a regular file tells where it ends (0 for the files of /proc and /sys, which
+  // are read to the end instead).
+  endAt_ = facts.kind == platform::Kind::kRegular ? facts.size : 0;
+  readSoFar_ = 0;
 }
 
 void LineFile::openWrite() {
   if (mode_ != Mode::kBound) close();
+  dropChecked();
   if (!pathUsable()) throw systemError(ENOENT, "cannot create", path_);
-  const std::string target = platform::writeTarget(path_);
-  platform::Kind kind = platform::Kind::kRegular;
-  const bool exists = platform::kindOfPath(target, kind) == 0;
+  // What reading this path found of it is what writing it replaces: no second look.
+  const platform::WriteTarget target =
+      knownTarget_ ? *knownTarget_ : platform::findWriteTarget(path_);
+  knownTarget_.reset();
   platform::FileHandle file = platform::kNoFile;
-  if (exists && kind != platform::Kind::kRegular) {
+  if (target.exists && target.facts.kind != platform::Kind::kRegular) {
     // A device or a pipe is never replaced: write into it.
-    if (const int error = platform::openInPlace(target, file)) {
+    if (const int error = platform::openInPlace(target.path, file)) {
       throw systemError(error, "cannot create", path_);
     }
   } else {
@@ -255,7 +299,7 @@ void LineFile::openWrite() {
       throw systemError(error, "cannot create", path_);
     }
     temporaryPath_ = temporary;
-    targetPath_ = target;
+    targetPath_ = target.path;
   }
   if (!buffer_) buffer_.reset(takeBlock());
   fd_ = file;
@@ -271,7 +315,9 @@ bool LineFile::fill() {
   }
   position_ = 0;
   filled_ = count;
-  if (count == 0) physicalEnd_ = true;
+  readSoFar_ += count;
+  // Past the size it had when opened, a file is at its end: no read is spent on finding it.
+  if (count == 0 || (endAt_ > 0 && readSoFar_ >= endAt_)) physicalEnd_ = true;
   return count > 0;
 }
 
@@ -416,7 +462,7 @@ void LineFile::close() {
   flush();
   PendingWrites* pending = temporaryPath_.empty() ? nullptr : PendingWrites::active();
   if (pending) {
-    if (const int error = pending->noteWritten(fd_, path_)) {
+    if (const int error = pending->noteWritten(fd_, temporaryPath_, path_)) {
       failWriting(systemError(error, "cannot write", path_));
     }
   }

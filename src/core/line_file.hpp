@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/byte_mask.hpp"
@@ -54,7 +55,8 @@ class LineFile {
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
-  // fails and leaves the file bound and closed.
+  // fails and leaves the file bound; a present file is kept open for the openRead that
+  // follows, so that the two take one open.
   bool probe() { return check().present(); }
   // probe() with the reason: missing (nothing by that name, or an unusable path), not a
   // regular file, or unreadable with the system's code. Leaves errno as it was.
@@ -119,8 +121,11 @@ class LineFile {
   // Abandons the write and throws `error`, made before anything else can change errno.
   [[noreturn]] void failWriting(const FileError& error);
   bool pathUsable() const;
-  // The path that reading opens: the run's pending version of the file, if there is one.
-  std::string readPath() const;
+  // Opens what reading the path reads: the run's pending version of the file, if there is
+  // one, else the file itself; notes in knownTarget_ what writing the path would replace
+  // when the look told it. Returns 0 or the system's code.
+  int openPathForReading(platform::FileHandle& file, platform::FileFacts& facts);
+  void dropChecked();  // closes the descriptor that check() kept
 
   std::string path_;
   Mode mode_ = Mode::kBound;
@@ -135,6 +140,13 @@ class LineFile {
   std::size_t filled_ = 0;    // reading: bytes in the buffer
   ShortText spill_;           // a line of readLineView that crossed a block
   bool physicalEnd_ = false;
+  std::uint64_t endAt_ = 0;  // reading a regular file: its size when opened (0: read to the end)
+  std::uint64_t readSoFar_ = 0;
+  // What check() opened, kept for the openRead that follows.
+  platform::FileHandle checked_ = platform::kNoFile;
+  platform::FileFacts checkedFacts_;
+  // What writing the path replaces, as the last look at it for reading found it.
+  std::optional<platform::WriteTarget> knownTarget_;
   // Writing through a temporary file: its path and the target it replaces; empty in place.
   std::string temporaryPath_;
   std::string targetPath_;

@@ -24,12 +24,13 @@ class PendingWrites {
   // place as it is closed.
   static PendingWrites* active();
 
-  // Called with the handle of a written temporary file before it is closed, so that commit()
-  // can make its data durable. Returns 0, or the system's code (the file must then be
-  // dropped). `shownPath` names the file in an error.
-  int noteWritten(platform::FileHandle file, const std::string& shownPath);
+  // Called with the handle of the written temporary file `temporary` before it is closed, so
+  // that commit() can make its data durable. Returns 0, or the system's code (the file must
+  // then be dropped). `shownPath` names the file in an error.
+  int noteWritten(platform::FileHandle file, const std::string& temporary,
+                  const std::string& shownPath);
   // Takes over the finished, closed temporary file `temporary` as the new version of
-  // `target` (the path after links, as platform::writeTarget gives it). A version already
+  // `target` (the path after links, as platform::findWriteTarget gives it). A version already
   // pending for `target` is removed: the later one stands, in its later place.
   void add(const std::string& target, const std::string& temporary, const std::string& shownPath);
   // The temporary file that holds the pending version of `target`, or nullptr.
@@ -56,4 +57,5 @@ class PendingWrites {
   std::vector<Entry> entries_;                            // in the order they were added
   std::unordered_map<std::string, std::size_t> current_;  // target -> its standing entry
   platform::DiskFlush flush_;
+  std::vector<std::string> notedDirectories_;  // those whose file system flush_ covers
 };

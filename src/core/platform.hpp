@@ -22,13 +22,28 @@ enum class Kind { kRegular, kDirectory, kOther };  // kOther: a device, a pipe, 
 // ---------------------------------------------------------------------------------------------
 // Open files
 
-// Opens the existing file at `path` for reading and sets `file`; returns 0. Never waits for
-// a writer: a pipe that has none opens at once and reads as ended. A missing file gives
-// ENOENT (ENOTDIR when a directory of the path is a file), anything else the system's code.
-int openForReading(const std::string& path, FileHandle& file);
+// What one look at a file found.
+struct FileFacts {
+  Kind kind = Kind::kOther;
+  std::uint64_t size = 0;  // in bytes, for a regular file
+  // Who may do what with the file, as createTemporaryBeside() copies it to a replacement:
+  // on POSIX systems the permission bits (st_mode & 07777) and the owner's user and group
+  // ids. Systems without them may keep there what their createTemporaryBeside() needs.
+  std::uint32_t mode = 0;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+};
 
-// Sets `kind` to what the open `file` is and returns 0; the system's code on failure.
-int kindOf(FileHandle file, Kind& kind);
+// Opens the existing file at `path` for reading, sets `file` and what it is in `facts`, and
+// returns 0. Never waits for a writer: a pipe that has none opens at once and reads as ended;
+// reads of anything but a regular file then block as usual. A missing file gives ENOENT
+// (ENOTDIR when a directory of the path is a file), anything else the system's code.
+// With `followLink` false a path whose last part is a symbolic link is not followed and
+// gives ELOOP: a file opened that way is its own write target (findWriteTarget() would give
+// `path`, existing, with these facts), and ENOENT then means that nothing at all, not even a
+// dangling link, has that name.
+int openForReading(const std::string& path, FileHandle& file, FileFacts& facts,
+                   bool followLink = true);
 
 // Reads up to `size` bytes into `data` and sets `count` (0 at the end of the file); returns
 // 0. An interrupted read is retried. On failure returns the system's code (EISDIR for a
@@ -47,10 +62,18 @@ int closeFile(FileHandle file);
 // ---------------------------------------------------------------------------------------------
 // Writing a file: in place for a device, otherwise a temporary file beside the target
 
-// The file that writing `path` replaces: symbolic links are followed, so that the link stays
-// and what it points to is replaced. A path that is no link, or a link that cannot be read,
-// is its own target. Never fails.
-std::string writeTarget(const std::string& path);
+// The file that writing a path replaces, and what is there now.
+struct WriteTarget {
+  std::string path;     // symbolic links followed, so that a link stays and its file is replaced
+  bool exists = false;  // something that can be examined is there
+  FileFacts facts;      // what it is, when it exists
+};
+
+// Follows `path` through symbolic links to the file that writing it replaces: a path that is
+// no link, or a link that cannot be read, is its own target. One look at the path, and one
+// more per link. Never fails: what cannot be examined (nothing there, a directory of the
+// path missing) does not exist.
+WriteTarget findWriteTarget(const std::string& path);
 
 // Sets `kind` to what `path` names after following links and returns 0. Nothing by that
 // name gives ENOENT; a path that cannot be examined gives the system's code.
@@ -61,13 +84,15 @@ int kindOfPath(const std::string& path, Kind& kind);
 // gives EISDIR, anything else the system's code.
 int openInPlace(const std::string& path, FileHandle& file);
 
-// Creates a new empty file in the directory of `target`, named "." + the target's name +
-// ".novlst-" + six letters or digits, open for writing; sets `file` and `temporaryPath` and
-// returns 0. It gets the permission bits (and, where the system allows, the owner) of an
-// existing target, otherwise those of a new file. An existing target that may not be written
-// fails first with its code (EACCES), as a directory that takes no new file does; a full
-// disk gives ENOSPC. Nothing is left behind on failure.
-int createTemporaryBeside(const std::string& target, FileHandle& file, std::string& temporaryPath);
+// Creates a new empty file in the directory of `target.path`, named "." + the target's name
+// + ".novlst-" + six letters or digits, open for writing; sets `file` and `temporaryPath`
+// and returns 0. It gets the permission bits (and, where the system allows, the owner) of an
+// existing target, as `target.facts` gives them, otherwise those of a new file. An existing
+// target that the user running may not write fails first with the system's code (EACCES),
+// as a directory that takes no new file does; a full disk gives ENOSPC. `target` is taken as
+// findWriteTarget() gave it and not looked at again, unless its facts say that it may not be
+// written: the system is then asked. Nothing is left behind on failure.
+int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the
 // new one) and returns 0; the system's code on failure, with both files as they were.

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <vector>
 
 #include "core/platform.hpp"
 
@@ -25,13 +28,19 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Opened with O_NONBLOCK so that a pipe cannot hold the open; what follows blocks as usual.
+// Clears O_NONBLOCK again on a descriptor opened with it, so that reads and writes of a pipe
+// or a device block as usual. A regular file never blocks and needs no reset.
+int blockAgain(int fd) {
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) return errno;
+  return 0;
+}
+
+// Opened with O_NONBLOCK so that a pipe cannot hold the open.
 int openWithoutWaiting(const std::string& path, int flags, FileHandle& file) {
   const int fd = openRetrying(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    const int error = errno;
+  if (const int error = blockAgain(fd)) {
     ::close(fd);
     return error;
   }
@@ -45,6 +54,16 @@ Kind kindOfMode(mode_t mode) {
   return Kind::kOther;
 }
 
+FileFacts factsOf(const struct stat& status) {
+  FileFacts facts;
+  facts.kind = kindOfMode(status.st_mode);
+  facts.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+  facts.mode = static_cast<std::uint32_t>(status.st_mode & 07777);
+  facts.owner = static_cast<std::uint32_t>(status.st_uid);
+  facts.group = static_cast<std::uint32_t>(status.st_gid);
+  return facts;
+}
+
 // "dir/name" -> "dir/", "name" -> "".
 std::string directoryPart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -56,22 +75,98 @@ std::string namePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t creationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// What the process is, read once: the ids do not change during a run, nor does the mask of
+// permission bits that new files are created without. A forked child reads them anew, as it
+// may give up root before it writes.
+struct Identity {
+  uid_t user = 0;
+  gid_t group = 0;
+  std::vector<gid_t> groups;  // the supplementary groups
+  mode_t creationMask = 0;
+};
+
+struct IdentityCache {
+  bool known = false;
+  Identity value;
+};
+
+IdentityCache& identityCache() {
+  static IdentityCache cache;
+  return cache;
+}
+
+const Identity& identity() {
+  IdentityCache& cache = identityCache();
+  if (cache.known) return cache.value;
+  static const bool forgottenInChildren =
+      ::pthread_atfork(nullptr, nullptr, [] { identityCache().known = false; }) == 0;
+  (void)forgottenInChildren;
+  Identity& read = cache.value;
+  read.user = ::geteuid();
+  read.group = ::getegid();
+  read.groups.clear();
+  const int count = ::getgroups(0, nullptr);
+  if (count > 0) {
+    read.groups.resize(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, read.groups.data());
+    read.groups.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  read.creationMask = ::umask(0);
+  ::umask(read.creationMask);
+  cache.known = true;
+  return read;
+}
+
+// Whether the permission bits let this process write the file in place. The superuser may
+// write any file; others by the bits of the class they fall in (owner, group, others).
+bool bitsAllowWriting(const FileFacts& facts) {
+  const Identity& self = identity();
+  if (self.user == 0) return true;
+  if (facts.owner == self.user) return (facts.mode & S_IWUSR) != 0;
+  bool member = facts.group == self.group;
+  for (const gid_t group : self.groups) member = member || facts.group == group;
+  if (member) return (facts.mode & S_IWGRP) != 0;
+  return (facts.mode & S_IWOTH) != 0;
+}
+
+// Six letters or digits for a temporary file's name, new at every call.
+std::string uniqueSuffix() {
+  static constexpr char kCharacters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 generator = [] {
+    std::random_device device;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::seed_seq seed{device(), device(), static_cast<unsigned>(now.tv_nsec),
+                       static_cast<unsigned>(now.tv_sec)};
+    return std::mt19937_64(seed);
+  }();
+  std::uint64_t bits = generator();
+  std::string suffix(6, 'X');
+  for (char& c : suffix) {
+    c = kCharacters[bits % 62];
+    bits /= 62;
+  }
+  return suffix;
 }
 
 }  // namespace
 
-int openForReading(const std::string& path, FileHandle& file) {
-  return openWithoutWaiting(path, O_RDONLY, file);
-}
-
-int kindOf(FileHandle file, Kind& kind) {
+int openForReading(const std::string& path, FileHandle& file, FileFacts& facts, bool followLink) {
+  const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  const int fd = openRetrying(path.c_str(), flags);
+  if (fd < 0) return errno;
   struct stat status;
-  if (::fstat(descriptor(file), &status) != 0) return errno;
-  kind = kindOfMode(status.st_mode);
+  int error = ::fstat(fd, &status) == 0 ? 0 : errno;
+  if (error == 0) {
+    facts = factsOf(status);
+    if (facts.kind != Kind::kRegular) error = blockAgain(fd);
+  }
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  file = fd;
   return 0;
 }
 
@@ -95,18 +190,31 @@ int writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& 
 
 int closeFile(FileHandle file) { return ::close(descriptor(file)) == 0 ? 0 : errno; }
 
-std::string writeTarget(const std::string& path) {
-  std::string current = path;
+WriteTarget findWriteTarget(const std::string& path) {
+  WriteTarget target;
+  target.path = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat status;
-    if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
-    if (length <= 0) return current;
-    std::string link(target, static_cast<std::size_t>(length));
-    current = link[0] == '/' ? link : directoryPart(current) + link;
+    if (::lstat(target.path.c_str(), &status) != 0) return target;
+    if (!S_ISLNK(status.st_mode)) {
+      target.exists = true;
+      target.facts = factsOf(status);
+      return target;
+    }
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(target.path.c_str(), link, sizeof link);
+    if (length <= 0) break;
+    const std::string next(link, static_cast<std::size_t>(length));
+    target.path = next[0] == '/' ? next : directoryPart(target.path) + next;
   }
-  return current;
+  // A link that cannot be read, or too many of them: the link itself is replaced, and what
+  // it leads to, if anything, is what the replacement copies.
+  struct stat status;
+  if (::stat(target.path.c_str(), &status) == 0) {
+    target.exists = true;
+    target.facts = factsOf(status);
+  }
+  return target;
 }
 
 int kindOfPath(const std::string& path, Kind& kind) {
@@ -120,29 +228,34 @@ int openInPlace(const std::string& path, FileHandle& file) {
   return openWithoutWaiting(path, O_WRONLY | O_TRUNC, file);
 }
 
-int createTemporaryBeside(const std::string& target, FileHandle& file, std::string& temporaryPath) {
-  struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (exists) {
-    // Replacing a file needs the right to write it, as writing it in place would.
-    const int check = openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
+  if (target.exists && !bitsAllowWriting(target.facts)) {
+    // Replacing a file needs the right to write it, as writing it in place would; the bits
+    // said no, so the system gives its own answer (an access list may still allow it).
+    const int check = openRetrying(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (check < 0) return errno;
     ::close(check);
   }
-  std::string pattern = directoryPart(target) + "." + namePart(target) + ".novlst-XXXXXX";
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  if (exists) {
-    ::fchmod(fd, status.st_mode & 07777);
-    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid()) {
-      // Keeps the owner where we may (as root); a failure only leaves the file ours.
-      [[maybe_unused]] const int ignored = ::fchown(fd, status.st_uid, status.st_gid);
-    }
-  } else {
-    ::fchmod(fd, creationMode());
+  const Identity& self = identity();
+  const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode)
+                                      : static_cast<mode_t>(0666 & ~self.creationMask);
+  const std::string prefix = directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
+  int fd = -1;
+  std::string name;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = prefix + uniqueSuffix();
+    fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, wanted & 0777);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  // Created with the wanted bits less the creation mask: set them whole where that took some.
+  if ((wanted & 0777 & ~self.creationMask) != wanted) ::fchmod(fd, wanted);
+  if (target.exists && (target.facts.owner != self.user || target.facts.group != self.group)) {
+    // Keeps the owner where we may (as root); a failure only leaves the file ours.
+    [[maybe_unused]] const int ignored = ::fchown(fd, target.facts.owner, target.facts.group);
   }
   file = fd;
-  temporaryPath = pattern;
+  temporaryPath = name;
   return 0;
 }
 

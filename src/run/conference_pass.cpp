@@ -93,7 +93,8 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
 
 }  // namespace
 
-bool runConferencePass(const RunSetup& run, HostFiles& host, std::int32_t conference) {
+bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                       std::int32_t conference) {
   if (conference < 0 || conference > kHighestConference) {
     console::sayLine(7, "Error! (Conference number " + numberText(conference) + " out of range)");
     reportSkippedConference(conference, "the number is out of range 0 to 32767");
@@ -106,8 +107,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, std::int32_t confer
     reportLookupFailure(conference, found);
     return false;
   }
-  console::say(8, "Reading ");
-  console::sayLine(7, found.name);
+  console::sayLine(8, "Reading ", 7, found.name);
 
   // 2. Scan its listing into the day's figures.
   const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate, run.settings);
@@ -128,8 +128,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, std::int32_t confer
   }
 
   // 3. Update the history, then the record.
-  console::say(8, "Creating bulletin for ");
-  console::sayLine(7, found.name);
+  console::sayLine(8, "Creating bulletin for ", 7, found.name);
   BulletinFigures figures;
   figures.conferenceNumber = conferenceNumber;
   figures.conferenceName = found.name;
@@ -138,6 +137,6 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, std::int32_t confer
   figures.record = updateRecord(conferenceNumber, day.bytesToday, today);
 
   // 4. Write the bulletin.
-  writeBulletin(figures, day.packed, run.settings, run.stamps);
+  writeBulletin(figures, day.packed, run.settings, run.stamps, templates);
   return true;
 }

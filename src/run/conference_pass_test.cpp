@@ -79,6 +79,7 @@ class ConsoleCapture {
 struct RunContext {
   RunSetup setup;
   HostFiles host;
+  BulletinTemplates templates;
 };
 
 std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
@@ -92,7 +93,7 @@ std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
 
 // One pass as the driver runs it. Returns the console text.
 std::string runPass(RunContext& run, std::int32_t conference, ConsoleCapture& console) {
-  runConferencePass(run.setup, run.host, conference);
+  runConferencePass(run.setup, run.host, run.templates, conference);
   return console.take();
 }
 

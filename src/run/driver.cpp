@@ -52,14 +52,14 @@ ListedConferences readList(LineFile& list) {
 }
 
 // Runs the passes of the numbers in the list; gives the number of passes without bulletin.
-int runListedConferences(const RunSetup& run, HostFiles& host, LineFile& list) {
+int runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                         LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   int skipped = 0;
   for (const std::int32_t conference : listed.numbers) {
-    console::say(8, "Reading novlst.cnf                       ");
-    console::sayLine(7, "DONE.");
-    if (!runConferencePass(run, host, conference)) ++skipped;
+    console::sayLine(8, "Reading novlst.cnf                       ", 7, "DONE.");
+    if (!runConferencePass(run, host, templates, conference)) ++skipped;
   }
   if (listed.error) {
     console::say(8, "Reading novlst.cnf                       ");
@@ -70,7 +70,8 @@ int runListedConferences(const RunSetup& run, HostFiles& host, LineFile& list) {
 
 // A first run: the list is created with conference 0, which is then processed. A dry run
 // only says so.
-int createListAndRunConferenceZero(const RunSetup& run, HostFiles& host, LineFile& list) {
+int createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
+                                   BulletinTemplates& templates, LineFile& list) {
   if (run.dryRun) {
     console::sayLine(7, "NOVLST.CNF is missing: a run creates it with conference 0.");
   } else {
@@ -82,7 +83,7 @@ int createListAndRunConferenceZero(const RunSetup& run, HostFiles& host, LineFil
     console::sayLine(7, "DONE.");
   }
   host.want(0);
-  return runConferencePass(run, host, 0) ? 0 : 1;
+  return runConferencePass(run, host, templates, 0) ? 0 : 1;
 }
 
 // The job itself, for a run and a dry run alike.
@@ -93,10 +94,12 @@ int runPasses(const ClockReading& clock, const Options& options) {
   run.stamps = makeRunStamps(clock);
   run.settings = loadOrCreateSettings(run.dryRun);
   HostFiles host(options.drives);
+  BulletinTemplates templates;
   LineFile list;
   list.bind(kListFileName);
-  const int skipped = presentOrMissing(list) ? runListedConferences(run, host, list)
-                                             : createListAndRunConferenceZero(run, host, list);
+  const int skipped = presentOrMissing(list)
+                          ? runListedConferences(run, host, templates, list)
+                          : createListAndRunConferenceZero(run, host, templates, list);
   // Skipped conferences are reported on standard error; only a check says so by its status.
   return run.dryRun && skipped > 0 ? 1 : 0;
 }

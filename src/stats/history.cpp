@@ -24,9 +24,10 @@ void writeDay(LineFile& file, const DayStats& day) {
 
 }  // namespace
 
-History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
-  LineFile file;
-  file.bind("YESTERDA." + std::string(conferenceNumber));
+namespace {
+
+// Reads the history through `file`, bound to it, and rolls it over to `today`.
+History readAndRoll(LineFile& file, const DayStats& today) {
   History history;
   if (file.probe()) {
     file.openRead();
@@ -42,10 +43,20 @@ History rolledHistory(std::string_view conferenceNumber, const DayStats& today) 
   return history;
 }
 
-History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
-  const History history = rolledHistory(conferenceNumber, today);
+}  // namespace
+
+History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
   file.bind("YESTERDA." + std::string(conferenceNumber));
+  return readAndRoll(file, today);
+}
+
+History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+  // One file for the reading and the writing: what reading found of it is what the writing
+  // replaces.
+  LineFile file;
+  file.bind("YESTERDA." + std::string(conferenceNumber));
+  const History history = readAndRoll(file, today);
   file.openWrite();
   writeDay(file, history.latest);
   writeDay(file, history.previous);

@@ -5,10 +5,10 @@
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
 
-RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
-                              const DayStats& today) {
-  LineFile file;
-  file.bind("RECORD." + std::string(conferenceNumber));
+namespace {
+
+// Reads the record through `file`, bound to it, and decides the update.
+RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats& today) {
   RecordUpdate update;
   Record& record = update.record;
   bool recordStands = false;
@@ -34,12 +34,22 @@ RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t by
   return update;
 }
 
+}  // namespace
+
+RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
+                              const DayStats& today) {
+  LineFile file;
+  file.bind("RECORD." + std::string(conferenceNumber));
+  return readAndPlan(file, bytesToday, today);
+}
+
 Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
                     const DayStats& today) {
-  const RecordUpdate update = planRecordUpdate(conferenceNumber, bytesToday, today);
+  // One file for the reading and the writing, as for the history.
+  LineFile file;
+  file.bind("RECORD." + std::string(conferenceNumber));
+  const RecordUpdate update = readAndPlan(file, bytesToday, today);
   if (update.rewrite) {
-    LineFile file;
-    file.bind("RECORD." + std::string(conferenceNumber));
     file.openWrite();
     file.writeNumber(update.record.bytes);
     file.writeLine();

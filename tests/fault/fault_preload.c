@@ -3,12 +3,12 @@
  * Only the program's own files count: writes on descriptors above 2 (never the console),
  * syncfs (the flush of a file system before the renames), fsync (of a directory after them),
  * close of descriptors that were written ("close") or read ("readclose"; a descriptor only
- * probed, kept for syncfs or left unused is not counted), mkostemp (the temporary file of a
- * replacement) and rename.
+ * probed, kept for syncfs or left unused is not counted), create (an open with O_CREAT and
+ * O_EXCL: the temporary file of a replacement) and rename.
  *
  * Environment:
  *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write, syncfs,
- *                            fsync, close, readclose, mkostemp, rename, comma-separated
+ *                            fsync, close, readclose, create, rename, comma-separated
  *                            (default: all of them)
  *   NOVLST_FAULT_AT          the k-th counted call (from 1) fails; unset or 0: none does
  *   NOVLST_FAULT_ERRNO       ENOSPC (default), EIO, EACCES, ENOENT or a number
@@ -31,9 +31,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-enum { kWrite, kSyncfs, kFsync, kClose, kReadClose, kMkostemp, kRename, kKinds };
-static const char* const kKindNames[kKinds] = {"write",     "syncfs",   "fsync", "close",
-                                               "readclose", "mkostemp", "rename"};
+enum { kWrite, kSyncfs, kFsync, kClose, kReadClose, kCreate, kRename, kKinds };
+static const char* const kKindNames[kKinds] = {"write",     "syncfs", "fsync", "close",
+                                               "readclose", "create", "rename"};
 
 static int selected[kKinds];
 static long failAt;
@@ -48,7 +48,6 @@ static int configured;
 
 static ssize_t (*realWrite)(int, const void*, size_t);
 static ssize_t (*realRead)(int, void*, size_t);
-static int (*realMkostemp)(char*, int);
 static int (*realSyncfs)(int);
 static int (*realFsync)(int);
 static int (*realClose)(int);
@@ -69,7 +68,6 @@ static void configure(void) {
   configured = 1;
   realWrite = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
   realRead = (ssize_t(*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
-  realMkostemp = (int (*)(char*, int))dlsym(RTLD_NEXT, "mkostemp");
   realSyncfs = (int (*)(int))dlsym(RTLD_NEXT, "syncfs");
   realFsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
   realClose = (int (*)(int))dlsym(RTLD_NEXT, "close");
@@ -160,15 +158,6 @@ ssize_t read(int fd, void* data, size_t size) {
   return realRead(fd, data, size);
 }
 
-int mkostemp(char* pattern, int flags) {
-  configure();
-  if (countCall(kMkostemp) && !shortWrite) {
-    errno = failErrno;
-    return -1;
-  }
-  return realMkostemp(pattern, flags);
-}
-
 int syncfs(int fd) {
   configure();
   if (countCall(kSyncfs) && !shortWrite) {
@@ -210,8 +199,12 @@ int rename(const char* from, const char* to) {
   return realRename(from, to);
 }
 
-/* True when this open of `path` is the one to fail; may remove the file instead. */
-static int openFails(const char* path) {
+/* True when this open of `path` is the one to fail; may remove the file instead. An open that
+ * creates a new file counts as a "create". */
+static int openFails(const char* path, int flags) {
+  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && countCall(kCreate) && !shortWrite) {
+    return 1;
+  }
   if (!openPath || strcmp(path, openPath) != 0) return 0;
   if (++openCount != failAt) return 0;
   if (openUnlink) {
@@ -231,7 +224,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  if (openFails(path)) {
+  if (openFails(path, flags)) {
     errno = failErrno;
     return -1;
   }
@@ -244,7 +237,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  if (openFails(path)) {
+  if (openFails(path, flags)) {
     errno = failErrno;
     return -1;
   }
@@ -257,7 +250,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  if (openFails(path)) {
+  if (openFails(path, flags)) {
     errno = failErrno;
     return -1;
   }
@@ -270,7 +263,7 @@ int openat64(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = modeArgument(flags, arguments);
   va_end(arguments);
-  if (openFails(path)) {
+  if (openFails(path, flags)) {
     errno = failErrno;
     return -1;
   }

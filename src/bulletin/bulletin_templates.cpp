@@ -1,0 +1,24 @@
+#include "bulletin/bulletin_templates.hpp"
+
+BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) {
+  for (Template& known : templates_) {
+    if (known.name == name) return known;
+  }
+  Template& found = templates_.emplace_back();
+  found.name = name;
+  LineFile source;
+  source.bind(name);
+  found.present = source.probe();
+  if (!found.present) return found;
+  source.openRead();
+  while (!source.atEnd() && found.lines.size() <= kMaxKeptLines) {
+    found.lines.push_back(source.readLine());
+  }
+  found.kept = source.atEnd();
+  source.close();
+  if (!found.kept) {
+    found.lines.clear();
+    found.lines.shrink_to_fit();
+  }
+  return found;
+}

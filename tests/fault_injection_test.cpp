@@ -178,8 +178,15 @@ class FaultInjectionTest : public ::testing::Test {
     std::istringstream lines(readFile(counts));
     std::string kind;
     long count;
-    while (lines >> kind >> count) calls_[kind] = count;
-    ASSERT_EQ(calls_.size(), 7u) << readFile(counts);
+    while (lines >> kind >> count) {
+      if (kind.rfind("open:", 0) == 0) {
+        opens_[kind.substr(5)] = count;
+      } else {
+        calls_[kind] = count;
+      }
+    }
+    ASSERT_EQ(calls_.size(), 8u) << readFile(counts);
+    cleanOut_ = outcome.out;
   }
 
   std::optional<std::string> before(const std::string& name) const {
@@ -226,7 +233,27 @@ class FaultInjectionTest : public ::testing::Test {
   std::map<std::string, std::string> inputs_;
   std::map<std::string, std::optional<std::string>> after_;
   std::map<std::string, long> calls_;
+  std::map<std::string, long> opens_;  // of the clean run, path by path
+  std::string cleanOut_;               // what the clean run wrote on standard output
 };
+
+// What the clean run asked of the system: every file it reads opened once (a probe and its
+// reading share the open, the templates are looked for once in the run), and one write per
+// console line.
+TEST_F(FaultInjectionTest, ACleanRunOpensEachFileOnceAndWritesEachConsoleLineOnce) {
+  for (const char* path : {"NOVLST.CFG", "NOVLST.CNF", "PCBOARD.DAT", "CONF.DAT", "main.lst",
+                           "gfx.lst", "prog.lst", "NOVLST.TOP", "NOVLST.BOT", "YESTERDA.0",
+                           "RECORD.0", "YESTERDA.1", "RECORD.1", "YESTERDA.2", "RECORD.2"}) {
+    EXPECT_EQ(opens_[path], 1) << path;
+  }
+  // The bulletins are only written: each is one new temporary file.
+  for (const char* path : {"NOVLST.0", "NOVLST.1", "NOVLST.2"}) EXPECT_EQ(opens_[path], 0) << path;
+  EXPECT_EQ(calls_.at("create"), static_cast<long>(kOutputs.size()));
+  // One more: the settings' label goes out before the file is read, its "DONE." after.
+  const long lines = std::count(cleanOut_.begin(), cleanOut_.end(), '\n');
+  EXPECT_GT(lines, 9);
+  EXPECT_EQ(calls_.at("console"), lines + 1) << cleanOut_;
+}
 
 TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouched) {
   struct Failure {

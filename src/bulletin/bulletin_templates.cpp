@@ -11,7 +11,7 @@ BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) 
   found.present = source.probe();
   if (!found.present) return found;
   source.openRead();
-  while (!source.atEnd() && found.lines.size() <= kMaxKeptLines) {
+  while (!source.atEnd() && found.lines.size() < kMaxKeptLines) {
     found.lines.push_back(source.readLine());
   }
   found.kept = source.atEnd();

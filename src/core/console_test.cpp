@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,33 @@ TEST_F(ConsoleTest, WritesLabelsAndValuesOnOneLine) {
   EXPECT_EQ(
       captured_,
       "\n             Newarrivals build 0.970\nReading novlst.cfg DONE.\nReading Main Board\n\n");
+}
+
+TEST_F(ConsoleTest, WritesEachCallAtOnceInOneWrite) {
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    const char* text;
+  } rows[] = {
+      {"a label", [] { console::say(8, "Reading novlst.cfg "); }, "Reading novlst.cfg "},
+      {"its value", [] { console::sayLine(7, "DONE."); }, "DONE.\n"},
+      {"label and value", [] { console::sayLine(8, "Reading ", 7, "Main Board"); },
+       "Reading Main Board\n"},
+      {"an empty line", [] { console::sayLine(); }, "\n"},
+      {"a label of its own", [] { console::say(8, "Creating novlst.cnf"); }, "Creating novlst.cnf"},
+      {"finish ends it", [] { console::finish(); }, "\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    captured_.clear();
+    const std::size_t before = console::writesMade();
+    row.call();
+    EXPECT_EQ(console::writesMade(), before + 1);
+    EXPECT_EQ(captured_, row.text);
+  }
+  const std::size_t before = console::writesMade();
+  console::say(7, "");
+  EXPECT_EQ(console::writesMade(), before) << "nothing to show is no write";
 }
 
 TEST_F(ConsoleTest, TracksTheOpenLine) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -487,6 +488,44 @@ TEST_F(LineFileTest, ProbeLeavesTheFileClosedAndBound) {
   file.close();
 }
 
+// The probe's open is the reading's: a file removed or replaced after its probe still reads
+// as the probe found it, and a probe that no reading follows holds nothing open.
+TEST_F(LineFileTest, TheReadingTakesTheProbesOpen) {
+  writeFile("A", "first\r\n");
+  LineFile file;
+  file.bind("A");
+  ASSERT_TRUE(file.probe());
+  ASSERT_EQ(::unlink("A"), 0);
+  writeFile("A", "second\r\n");
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "first");
+  file.close();
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "second");
+  file.close();
+
+  const auto openDescriptors = [] {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+      ++count;
+    }
+    return count;
+  };
+  const std::size_t before = openDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    LineFile probed;
+    probed.bind("A");
+    EXPECT_TRUE(probed.probe());
+    EXPECT_TRUE(probed.probe());
+    probed.bind("A");
+    EXPECT_TRUE(probed.probe());
+    probed.openWrite();
+    probed.close();
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST_F(LineFileTest, OpenReadFailsWithTheSystemsCode) {
   writeFile("A", "x\r\n");
   const struct {
@@ -650,18 +689,26 @@ TEST_F(LineFileTest, GivesNewFilesTheUsualModeAndKeepsTheModeOfOldOnes) {
   ::umask(previousMask);
   EXPECT_EQ(modeOf("NEW.TXT"), 0640);
 
-  for (const int mode : {0640, 0604, 0600}) {
-    SCOPED_TRACE("mode " + std::to_string(mode));
-    writeFile("OLD.TXT", "old\r\n");
-    ::chmod("OLD.TXT", static_cast<mode_t>(mode));
-    LineFile file;
-    file.bind("OLD.TXT");
-    file.openWrite();
-    file.writeLine("new");
-    file.close();
-    EXPECT_EQ(readFile("OLD.TXT"), "new\r\n");
-    EXPECT_EQ(modeOf("OLD.TXT"), mode);
-    ::chmod("OLD.TXT", 0644);
+  // Kept whether the file was read first or not, and with bits the creation mask takes away
+  // (0666 under the usual 022).
+  for (const bool readFirst : {false, true}) {
+    for (const int mode : {0640, 0604, 0600, 0666, 0444}) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + (readFirst ? ", read first" : ""));
+      writeFile("OLD.TXT", "old\r\n");
+      ::chmod("OLD.TXT", static_cast<mode_t>(mode));
+      LineFile file;
+      file.bind("OLD.TXT");
+      if (readFirst) {
+        file.openRead();
+        file.close();
+      }
+      file.openWrite();
+      file.writeLine("new");
+      file.close();
+      EXPECT_EQ(readFile("OLD.TXT"), "new\r\n");
+      EXPECT_EQ(modeOf("OLD.TXT"), mode);
+      ::chmod("OLD.TXT", 0644);
+    }
   }
 }
 
@@ -679,6 +726,7 @@ TEST_F(LineFileTest, WritesThroughSymbolicLinksAndKeepsThem) {
     SCOPED_TRACE(row.written);
     LineFile file;
     file.bind(row.written);
+    (void)file.probe();  // what reading finds of a link is not what writing it replaces
     file.openWrite();
     file.writeLine(row.written);
     file.close();
@@ -837,6 +885,53 @@ TEST_F(LineFileTest, RespectsPermissionsWhenWriting) {
   EXPECT_EQ(failedCheck, 0);
   EXPECT_EQ(readFile("LOCKED.TXT"), "old\r\n");
   EXPECT_EQ(listDirectory("."), "LOCKED.TXT ");
+}
+
+// Who may replace a file follows the permission bits of the class the user falls in
+// (owner, then group, then others), whether the file was read first or not.
+TEST_F(LineFileTest, JudgesTheRightToReplaceByOwnerGroupAndOthers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to an unprivileged user";
+  ASSERT_EQ(::chmod(".", 0777), 0);
+  const struct {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool replaced;
+  } rows[] = {
+      {"OTHERS", 0, 0, 0646, true},
+      {"ROOTS", 0, 0, 0644, false},
+      {"GROUP", 0, kNobody, 0464, true},
+      {"OWNER", kNobody, 0, 0644, true},
+      {"OWNER_ONLY_READS", kNobody, 0, 0466, false},
+  };
+  for (const bool readFirst : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (readFirst ? ", read first" : ""));
+      writeFile(row.name, "old\r\n");
+      ASSERT_EQ(::chown(row.name, row.owner, row.group), 0);
+      ASSERT_EQ(::chmod(row.name, row.mode), 0);
+      const char* name = row.name;
+      const int code = asUnprivileged([name, readFirst] {
+        LineFile file;
+        file.bind(name);
+        if (readFirst) {
+          file.openRead();
+          file.close();
+        }
+        return errorCodeOf([&] {
+          file.openWrite();
+          file.writeLine("new");
+          file.close();
+        });
+      });
+      EXPECT_EQ(code, row.replaced ? 0 : EACCES);
+      EXPECT_EQ(readFile(row.name), row.replaced ? "new\r\n" : "old\r\n");
+      EXPECT_EQ(modeOf(row.name), static_cast<int>(row.mode));
+      ::unlink(row.name);
+    }
+  }
+  ::chmod(".", 0755);
 }
 
 // A file it may write in a directory that takes no new file: rewriting it in place could

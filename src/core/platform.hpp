@@ -91,7 +91,9 @@ int openInPlace(const std::string& path, FileHandle& file);
 // target that the user running may not write fails first with the system's code (EACCES),
 // as a directory that takes no new file does; a full disk gives ENOSPC. `target` is taken as
 // findWriteTarget() gave it and not looked at again, unless its facts say that it may not be
-// written: the system is then asked. Nothing is left behind on failure.
+// written: the system is then asked. The user's ids and the process's creation mask are read
+// at the first call and kept (the program never changes them; a forked child reads them
+// anew). Nothing is left behind on failure.
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the

@@ -4,7 +4,9 @@
  * syncfs (the flush of a file system before the renames), fsync (of a directory after them),
  * close of descriptors that were written ("close") or read ("readclose"; a descriptor only
  * probed, kept for syncfs or left unused is not counted), create (an open with O_CREAT and
- * O_EXCL: the temporary file of a replacement) and rename.
+ * O_EXCL: the temporary file of a replacement) and rename. Writes to standard output are
+ * counted as "console", and every other open as "open:<path>", path by path; neither ever
+ * fails.
  *
  * Environment:
  *   NOVLST_FAULT_CALLS       kinds counted, together in one sequence: any of write, syncfs,
@@ -18,7 +20,8 @@
  *                            open of it fails with NOVLST_FAULT_ERRNO (nothing else fails)
  *   NOVLST_FAULT_OPEN_UNLINK when 1, that open instead removes the file first and then lets
  *                            the real open report what it finds
- *   NOVLST_FAULT_COUNT_FILE  at exit, the counts of a run go there, one "kind count" a line
+ *   NOVLST_FAULT_COUNT_FILE  at exit, the counts of a run go there, one "kind count" a line,
+ *                            then "console count" and one "open:<path> count" per path
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -45,6 +48,26 @@ static long sequence;       /* counted calls of the selected kinds so far */
 static long counts[kKinds]; /* every kind, selected or not */
 static long openCount;
 static int configured;
+static long consoleWrites;
+
+/* Opens that create nothing, path by path (the first 64 paths). */
+enum { kTrackedPaths = 64, kPathLength = 256 };
+static char openedPaths[kTrackedPaths][kPathLength];
+static long openedCounts[kTrackedPaths];
+static int openedPathCount;
+
+static void countOpen(const char* path, int flags) {
+  if (flags & O_CREAT) return;
+  for (int i = 0; i < openedPathCount; ++i) {
+    if (strcmp(openedPaths[i], path) == 0) {
+      ++openedCounts[i];
+      return;
+    }
+  }
+  if (openedPathCount == kTrackedPaths || strlen(path) >= kPathLength) return;
+  strcpy(openedPaths[openedPathCount], path);
+  openedCounts[openedPathCount++] = 1;
+}
 
 static ssize_t (*realWrite)(int, const void*, size_t);
 static ssize_t (*realRead)(int, void*, size_t);
@@ -107,6 +130,9 @@ __attribute__((destructor)) static void report(void) {
   if (!out) return;
   for (int kind = 0; kind < kKinds; ++kind)
     fprintf(out, "%s %ld\n", kKindNames[kind], counts[kind]);
+  fprintf(out, "console %ld\n", consoleWrites);
+  for (int i = 0; i < openedPathCount; ++i)
+    fprintf(out, "open:%s %ld\n", openedPaths[i], openedCounts[i]);
   fclose(out);
 }
 
@@ -141,6 +167,7 @@ static int countCall(int kind) {
 
 ssize_t write(int fd, const void* data, size_t size) {
   configure();
+  if (fd == 1) ++consoleWrites;
   if (fd > 2) markUsed(fd);
   if (fd > 2 && countCall(kWrite)) {
     if (shortWrite && size > 1) return realWrite(fd, data, size / 2);
@@ -202,6 +229,7 @@ int rename(const char* from, const char* to) {
 /* True when this open of `path` is the one to fail; may remove the file instead. An open that
  * creates a new file counts as a "create". */
 static int openFails(const char* path, int flags) {
+  countOpen(path, flags);
   if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && countCall(kCreate) && !shortWrite) {
     return 1;
   }

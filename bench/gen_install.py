@@ -22,7 +22,6 @@ import os
 import random
 import sys
 
-MAX_PATH = 79  # the program uses only the first 79 characters of a path
 BLOCK_LINES = 33
 HEADER_LINES = 5
 
@@ -158,11 +157,6 @@ def main():
     main_path = os.path.join(host, "PCBOARD.DAT")
     conference_path = os.path.join(host, "CNAMES")
     listing_paths = [os.path.join(host, "up", f"C{n}.LST") for n in range(args.conferences)]
-    for path in [main_path, conference_path] + listing_paths:
-        if len(path) > MAX_PATH:
-            sys.exit(f"gen_install: path longer than {MAX_PATH} characters: {path} "
-                     "(set TMPDIR to a shorter directory)")
-
     start = datetime.date.today() - datetime.timedelta(days=1)
     old_dates = [(start - datetime.timedelta(days=d)).strftime("%m-%d-%y") for d in range(730)]
     old_dates = [d for d in old_dates if d != today]

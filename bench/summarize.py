@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Turns the raw figures of one bench/run.sh run into a summary with PASS/FAIL per target.
 
-Reads, for each workload W (w1, w2): OUT/W.json (hyperfine), SCRATCH/W/reads.log (strace -y of
-the reads of one run), SCRATCH/W/input_sizes.txt (path and size of every input file before that
-run), SCRATCH/W/syscalls.txt (strace -c -w of
-rename and openat), SCRATCH/W/expected.txt, SCRATCH/W/awk.txt and the YESTERDA.<n> files the
-runs left; and SCRATCH/mem/*.rss.
-Writes OUT/summary.md and prints it. Exit status 1 when a target is missed.
+Usage: summarize.py OUT SCRATCH PROGRAM... (novlst, and "before" when a baseline was run).
+Reads, for each workload W (w1, w2) and program P: OUT/W.json (hyperfine, all programs in one
+run), OUT/W-syscalls.P.txt (strace -c of one run), OUT/W-flush.P.txt (strace -T of syncfs,
+fsync and rename in five runs, each after a "# run N" line), SCRATCH/W/reads.P.log (strace -y
+of the reads of one run), SCRATCH/W/input_sizes.P.txt (path and size of every input file
+before that run), SCRATCH/W/expected.txt, SCRATCH/W/awk.txt and the YESTERDA.<n> files the
+last run left; and OUT/m10k-rss.P.txt, OUT/m1m-rss.P.txt (peak RSS in KiB, one a line).
+Writes OUT/summary.md and prints it. The targets apply to "novlst"; exit status 1 when one is
+missed.
 """
 
 import json
@@ -15,11 +18,13 @@ import re
 import statistics
 import sys
 
-TIME_RATIO_TARGET = 3.0  # W1: novlst within 3x the time of cat
-READ_RATIO_TARGET = 1.1  # W2: bytes read within 1.1x the input files
+TIME_RATIO_TARGET = 1.5  # W1: novlst within 1.5x the time of cat (medians of one run)
+SYSCALLS_PER_CONFERENCE_TARGET = 30  # W2: strace -c total over its 1,000 conferences
+READ_RATIO_TARGET = 1.05  # W2: bytes read within 1.05x the input files
 MEMORY_GROWTH_TARGET_KIB = 1024  # peak RSS growth from the 10k- to the 1M-line listing
 
 READ_LINE = re.compile(r"^(?:\d+ +)?(read|pread64)\((\d+)<(.*?)>, .*\) = (\d+)")
+TIMED_LINE = re.compile(r"^(?:\d+ +)?(\w+)\(.*\) += (-?\d+)(?: [A-Z]+ \(.*\))? <([\d.]+)>$")
 
 
 def load_hyperfine(path):
@@ -50,16 +55,36 @@ def read_bytes(log_path, host_files, work_dir):
     return kinds, calls
 
 
-def syscall_seconds(path):
-    """Wall seconds and calls per system call from strace -c -w output."""
+def syscall_counts(path):
+    """Calls per system call and the total, from strace -c output."""
     found = {}
+    total = 0
     with open(path) as f:
         for line in f:
             parts = line.split()
             # % time, seconds, usecs/call, calls, [errors], syscall
-            if len(parts) >= 5 and parts[3].isdigit() and parts[-1] != "total":
-                found[parts[-1]] = (float(parts[1]), int(parts[3]))
-    return found
+            if len(parts) >= 5 and parts[3].isdigit():
+                if parts[-1] == "total":
+                    total = int(parts[3])
+                else:
+                    found[parts[-1]] = int(parts[3])
+    return found, total
+
+
+def flush_times(path):
+    """Per run: seconds in syncfs, fsync and rename, and the number of renames."""
+    runs = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# run"):
+                runs.append({"syncfs": 0.0, "fsync": 0.0, "rename": 0.0, "renames": 0})
+                continue
+            m = TIMED_LINE.match(line.strip())
+            if m and runs and m.group(1) in ("syncfs", "fsync", "rename"):
+                runs[-1][m.group(1)] += float(m.group(3))
+                if m.group(1) == "rename":
+                    runs[-1]["renames"] += 1
+    return runs
 
 
 def check_figures(base):
@@ -95,14 +120,14 @@ def verdict(ok):
 
 
 def main():
-    out, scratch = sys.argv[1], sys.argv[2]
+    out, scratch, programs = sys.argv[1], sys.argv[2], sys.argv[3:] or ["novlst"]
     lines = []
     failed = False
+    targets = []
 
     with open(os.path.join(out, "machine.txt")) as f:
         lines += ["## Machine and run", "", "```", f.read().rstrip(), "```", ""]
 
-    time_ratios = {}
     for workload in ("w1", "w2"):
         base = os.path.join(scratch, workload)
         timings = load_hyperfine(os.path.join(out, f"{workload}.json"))
@@ -115,68 +140,92 @@ def main():
                          f"| {ms(r['min'])} | {ms(r['max'])} "
                          f"| {r['user'] * 1000:.0f} / {r['system'] * 1000:.0f} ms "
                          f"| {len(r['times'])} |")
-        novlst = median["novlst"]
-        ratio_cat = novlst / median["cat"]
-        ratio_awk = novlst / median["awk"]
-        time_ratios[workload] = ratio_cat
-        lines += ["", f"- novlst/cat = {ratio_cat:.2f}, novlst/awk = {ratio_awk:.2f}"]
-        calls = syscall_seconds(os.path.join(base, "syscalls.txt"))
-        if calls:
-            lines.append("- strace -c -w (wall time in the call; strace slows each call a "
-                         "little): " +
-                         ", ".join(f"{name} {n} calls {ms(total)} ({1000 * total / n:.2f} ms each)"
-                                   for name, (total, n) in sorted(calls.items())))
+        lines.append("")
+        for program in programs:
+            lines.append(f"- {program}: /cat = {median[program] / median['cat']:.2f}, "
+                         f"/awk = {median[program] / median['awk']:.2f}")
+        if "before" in median:
+            lines.append(f"- novlst/before = {median['novlst'] / median['before']:.2f} "
+                         "(medians of the same hyperfine run)")
+        if workload == "w1":
+            ratio = median["novlst"] / median["cat"]
+            ok = ratio <= TIME_RATIO_TARGET
+            targets.append((f"W1 within {TIME_RATIO_TARGET:g}x the time of cat (medians)",
+                            f"{ratio:.2f}x", ok))
 
+        conferences, problems = check_figures(base)
         with open(os.path.join(base, "files.txt")) as f:
             host_files = set(f.read().split())
-        sizes = {}
-        with open(os.path.join(base, "input_sizes.txt")) as f:
-            for line in f:
-                path, size = line.rsplit(" ", 1)
-                sizes[path] = int(size)
-        host_size = sum(s for p, s in sizes.items() if p in host_files)
-        input_size = sum(sizes.values())
-        kinds, calls = read_bytes(os.path.join(base, "reads.log"), host_files,
-                                  os.path.join(base, "work"))
-        total_read = sum(kinds.values())
-        read_ratio = total_read / input_size
-        lines += [f"- bytes read: {total_read:,} in {calls:,} read calls "
-                  f"(host files {kinds['host']:,}, own files {kinds['own']:,}, "
-                  f"shared libraries {kinds['libraries']:,}, "
-                  f"other (time zone data) {kinds['other']:,})",
-                  f"- input files: {input_size:,} bytes in {len(sizes):,} files "
-                  f"(host files {host_size:,})",
-                  f"- read ratio: {read_ratio:.3f}x of the input files "
-                  f"(host files alone: {kinds['host'] / host_size:.3f}x)"]
-        if workload == "w2":
-            ok = read_ratio <= READ_RATIO_TARGET
-            failed |= not ok
-            lines.append(f"- **{verdict(ok)}** W2 reads no more than {READ_RATIO_TARGET}x the "
-                         f"bytes of its input files ({read_ratio:.3f}x)")
-        conferences, problems = check_figures(base)
+        for program in programs:
+            calls, total = syscall_counts(os.path.join(out, f"{workload}-syscalls.{program}.txt"))
+            top = sorted(calls.items(), key=lambda item: -item[1])[:8]
+            lines.append(f"- {program} system calls: {total:,} in one run, "
+                         f"{total / conferences:.1f} per conference (" +
+                         ", ".join(f"{name} {n:,}" for name, n in top) + ")")
+            if workload == "w2" and program == "novlst":
+                per = total / conferences
+                targets.append((f"W2 at most {SYSCALLS_PER_CONFERENCE_TARGET} system calls per "
+                                "conference (strace -c total)", f"{per:.1f}",
+                                per <= SYSCALLS_PER_CONFERENCE_TARGET))
+
+            sizes = {}
+            with open(os.path.join(base, f"input_sizes.{program}.txt")) as f:
+                for line in f:
+                    path, size = line.rsplit(" ", 1)
+                    sizes[path] = int(size)
+            host_size = sum(s for p, s in sizes.items() if p in host_files)
+            input_size = sum(sizes.values())
+            kinds, reads = read_bytes(os.path.join(base, f"reads.{program}.log"), host_files,
+                                      os.path.join(base, "work"))
+            total_read = sum(kinds.values())
+            read_ratio = total_read / input_size
+            lines.append(f"- {program} bytes read: {total_read:,} in {reads:,} read calls "
+                         f"against {input_size:,} bytes in {len(sizes):,} input files = "
+                         f"{read_ratio:.3f}x (host files {kinds['host']:,} of {host_size:,}, "
+                         f"own files {kinds['own']:,}, shared libraries {kinds['libraries']:,}, "
+                         f"time zone data {kinds['other']:,})")
+            if workload == "w2" and program == "novlst":
+                targets.append((f"W2 reads no more than {READ_RATIO_TARGET}x the bytes of its "
+                                "input files", f"{read_ratio:.3f}x",
+                                read_ratio <= READ_RATIO_TARGET))
+
+            runs = flush_times(os.path.join(out, f"{workload}-flush.{program}.txt"))
+            if runs:
+                flush = [r["syncfs"] + r["fsync"] for r in runs]
+                renames = [r["rename"] for r in runs]
+                lines.append(
+                    f"- {program} flush (strace -T, {len(runs)} runs): syncfs + directory fsync "
+                    f"median {ms(statistics.median(flush))} (runs: "
+                    + ", ".join(f"{1000 * t:.1f}" for t in flush) + " ms), "
+                    f"{100 * statistics.median(flush) / median[program]:.0f}% of the median run; "
+                    f"the {runs[0]['renames']} renames after it median "
+                    f"{ms(statistics.median(renames))}")
         lines.append(f"- figures: {conferences} conferences, novlst and awk agree with the "
                      "generator's count" if not problems else
                      "- figures DISAGREE: " + "; ".join(problems[:5]))
         failed |= bool(problems)
-        if workload == "w1":
-            ok = ratio_cat <= TIME_RATIO_TARGET
-            failed |= not ok
-            lines.append(f"- **{verdict(ok)}** W1 within {TIME_RATIO_TARGET:g}x the time of cat "
-                         f"({ratio_cat:.2f}x)")
         lines.append("")
 
-    rss = {}
-    for name in ("m10k", "m1m"):
-        with open(os.path.join(scratch, "mem", f"{name}.rss")) as f:
-            rss[name] = [int(v) for v in f.read().split()]
-    small, large = statistics.median(rss["m10k"]), statistics.median(rss["m1m"])
-    growth = large - small
-    ok = growth < MEMORY_GROWTH_TARGET_KIB
-    failed |= not ok
-    lines += ["## Peak resident memory (/usr/bin/time -f %M)", "",
-              f"- 10,000-line listing: median {small:.0f} KiB (runs: {rss['m10k']})",
-              f"- 1,000,000-line listing: median {large:.0f} KiB (runs: {rss['m1m']})",
-              f"- **{verdict(ok)}** growth under 1 MiB ({growth:+.0f} KiB)", ""]
+    lines += ["## Peak resident memory (/usr/bin/time -f %M, 5 runs)", ""]
+    for program in programs:
+        rss = {}
+        for name in ("m10k", "m1m"):
+            with open(os.path.join(out, f"{name}-rss.{program}.txt")) as f:
+                rss[name] = [int(v) for v in f.read().split()]
+        small, large = statistics.median(rss["m10k"]), statistics.median(rss["m1m"])
+        growth = large - small
+        lines.append(f"- {program}: 10,000-line listing median {small:.0f} KiB "
+                     f"(runs: {rss['m10k']}), 1,000,000-line listing median {large:.0f} KiB "
+                     f"(runs: {rss['m1m']}), growth {growth:+.0f} KiB")
+        if program == "novlst":
+            targets.append(("peak RSS grows by less than 1 MiB from 10,000 to 1,000,000 lines",
+                            f"{growth:+.0f} KiB", growth < MEMORY_GROWTH_TARGET_KIB))
+    lines.append("")
+
+    lines += ["## Targets (novlst)", "", "| target | result | |", "|---|---|---|"]
+    for what, result, ok in targets:
+        failed |= not ok
+        lines.append(f"| {what} | {result} | **{verdict(ok)}** |")
 
     text = "\n".join(lines)
     with open(os.path.join(out, "summary.md"), "w") as f:

@@ -1,7 +1,9 @@
 // Fuzz target: LineFile reading and the number conversions on arbitrary bytes.
-// The file is read with a mix of readLine, atEnd, readNumber, skipBlanks, readLineView and
-// forEachLine chosen by the input, and every answer is compared with ReferenceReader on the
-// same bytes; then the rest is drained line by line, which must end. Lines never exceed 255
+// The file is read with a mix of readLine, atEnd, readNumber, skipBlanks, readLineView,
+// forEachLine and forEachLineWith chosen by the input, and every answer is compared with
+// ReferenceReader on the same bytes; then the rest is drained line by line, which must end.
+// forEachLineWith looks for a piece of the next line at a column the operation byte picks,
+// so that it finds that line and every later one that repeats it. Lines never exceed 255
 // characters and never hold a CR, an LF or a Ctrl-Z. The conversions must agree with the
 // reference syntax and round-trip.
 //
@@ -88,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ReferenceReader reference(content);
   bool stopped = false;  // an invalid number ends a run; what follows it is not defined
   for (const char op : ops) {
-    switch (static_cast<unsigned char>(op) % 6) {
+    switch (static_cast<unsigned char>(op) % 7) {
       case 0: {
         const ShortText line = file.readLine();
         checkLine(line);
@@ -119,6 +121,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = file.readLineView();
         FUZZ_CHECK(line.size() <= 255, "readLineView too long");
         FUZZ_CHECK(line == reference.readLine(), "readLineView");
+        break;
+      }
+      case 5: {
+        // A piece of the next line, as the reference reads it, or "a" when it has none.
+        const std::size_t column = static_cast<unsigned char>(op) / 7 % 24;
+        const std::size_t length = 1 + static_cast<unsigned char>(op) / 7 / 24 * 3;
+        fuzz::ReferenceReader peek = reference;
+        const std::string next = peek.readLine();
+        const std::string pattern =
+            next.size() >= column + length ? next.substr(column, length) : std::string("a");
+        std::vector<std::string> lines;
+        file.forEachLineWith(pattern, column,
+                             [&lines](std::string_view line) { lines.emplace_back(line); });
+        std::vector<std::string> expected;
+        while (!reference.atEnd()) {
+          const std::string line = reference.readLine();
+          if (line.size() >= column + pattern.size() &&
+              line.compare(column, pattern.size(), pattern) == 0) {
+            expected.push_back(line);
+          }
+        }
+        FUZZ_CHECK(lines == expected, "forEachLineWith");
+        FUZZ_CHECK(file.atEnd(), "not at the end after forEachLineWith");
         break;
       }
       default: {

@@ -13,10 +13,11 @@
 namespace {
 
 const char* findPairBytes(const char* at, const char* end, char first, std::size_t distance,
-                          char last) {
-  if (static_cast<std::size_t>(end - at) <= distance) return end;
-  for (const char* const limit = end - distance; at < limit; ++at) {
-    if (*at == first && at[distance] == last) return at;
+                          char last, char stop) {
+  const char* const limit =
+      static_cast<std::size_t>(end - at) <= distance ? at : end - distance;  // pairs end here
+  for (; at < end; ++at) {
+    if (*at == stop || (at < limit && *at == first && at[distance] == last)) return at;
   }
   return end;
 }
@@ -33,43 +34,48 @@ std::uint64_t bitsOf(__m128i a, __m128i b, __m128i c, __m128i d) {
 
 // Every x86-64 processor has the 16-byte compares.
 const char* findPair16(const char* at, const char* end, char first, std::size_t distance,
-                       char last) {
+                       char last, char stop) {
   const __m128i firsts = _mm_set1_epi8(first);
   const __m128i lasts = _mm_set1_epi8(last);
+  const __m128i stops = _mm_set1_epi8(stop);
   auto pairs = [&](const char* place) {
     const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place));
     const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(place + distance));
-    return _mm_and_si128(_mm_cmpeq_epi8(head, firsts), _mm_cmpeq_epi8(tail, lasts));
+    return _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(head, firsts), _mm_cmpeq_epi8(tail, lasts)),
+                        _mm_cmpeq_epi8(head, stops));
   };
   for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
     const __m128i a = pairs(at), b = pairs(at + 16), c = pairs(at + 32), d = pairs(at + 48);
     if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
     return at + std::countr_zero(bitsOf(a, b, c, d));
   }
-  return findPairBytes(at, end, first, distance, last);
+  return findPairBytes(at, end, first, distance, last, stop);
 }
 
 // Compiled for processors with 32-byte compares, and called only on those.
 __attribute__((target("avx2"))) const char* findPair32(const char* at, const char* end, char first,
-                                                       std::size_t distance, char last) {
+                                                       std::size_t distance, char last,
+                                                       char stop) {
   const __m256i firsts = _mm256_set1_epi8(first);
   const __m256i lasts = _mm256_set1_epi8(last);
+  const __m256i stops = _mm256_set1_epi8(stop);
+  auto pairs = [&](const char* place) __attribute__((target("avx2"))) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place));
+    const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(place + distance));
+    return _mm256_or_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(head, firsts), _mm256_cmpeq_epi8(tail, lasts)),
+        _mm256_cmpeq_epi8(head, stops));
+  };
   for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
-    const __m256i a = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), firsts),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + distance)),
-                          lasts));
-    const __m256i b = _mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), firsts),
-        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 + distance)),
-                          lasts));
+    const __m256i a = pairs(at);
+    const __m256i b = pairs(at + 32);
     if (_mm256_testz_si256(_mm256_or_si256(a, b), _mm256_or_si256(a, b))) continue;
     const std::uint64_t found =
         static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |
         static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(b))) << 32;
     return at + std::countr_zero(found);
   }
-  return findPairBytes(at, end, first, distance, last);
+  return findPairBytes(at, end, first, distance, last, stop);
 }
 
 int detectWidestCompare() {
@@ -93,20 +99,20 @@ int widestCompare() {
 }
 
 const char* findPairWith(int width, const char* begin, const char* end, char first,
-                         std::size_t distance, char last) {
+                         std::size_t distance, char last, char stop) {
 #if NOVLST_X86_VECTORS
-  if (width == 32) return findPair32(begin, end, first, distance, last);
-  if (width == 16) return findPair16(begin, end, first, distance, last);
+  if (width == 32) return findPair32(begin, end, first, distance, last, stop);
+  if (width == 16) return findPair16(begin, end, first, distance, last, stop);
 #else
   (void)width;
 #endif
-  return findPairBytes(begin, end, first, distance, last);
+  return findPairBytes(begin, end, first, distance, last, stop);
 }
 
 }  // namespace byte_search_detail
 
 const char* findPair(const char* begin, const char* end, char first, std::size_t distance,
-                     char last) {
+                     char last, char stop) {
   static const int width = byte_search_detail::widestCompare();
-  return byte_search_detail::findPairWith(width, begin, end, first, distance, last);
+  return byte_search_detail::findPairWith(width, begin, end, first, distance, last, stop);
 }

@@ -40,21 +40,6 @@ const char* findLineStop(const char* begin, const char* end) {
 
 bool isLineEnd(char c) { return c == kCr || c == kLf; }
 
-// First CR or LF in [begin, end), or end.
-const char* findLineEnd(const char* begin, const char* end) {
-  const char* scan = begin;
-  if constexpr (kByteMaskWidth > 0) {
-    for (; end - scan >= kByteMaskWidth; scan += kByteMaskWidth) {
-      const unsigned ends = byteMask16(scan, kCr) | byteMask16(scan, kLf);
-      if (ends != 0) return scan + std::countr_zero(ends);
-    }
-  }
-  for (; scan < end; ++scan) {
-    if (isLineEnd(*scan)) return scan;
-  }
-  return end;
-}
-
 // Just after the last CR or LF in [begin, end), or begin when there is none.
 const char* afterLastLineEnd(const char* begin, const char* end) {
   const char* scan = end;
@@ -88,21 +73,26 @@ const char* lineStartingAt(const char* regionStart, const char* at, std::size_t 
 namespace line_file_detail {
 
 const char* wholeLinesEnd(const char* begin, const char* end) {
-  const void* ctrlZ = std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin));
-  return afterLastLineEnd(begin, ctrlZ ? static_cast<const char*>(ctrlZ) : end);
+  return afterLastLineEnd(begin, end);
 }
 
 const char* nextLineWith(const char* regionStart, const char*& scan, const char* regionEnd,
                          std::string_view pattern, std::size_t column, std::size_t& length) {
   const std::size_t size = pattern.size();
   for (const char* at = scan;; ++at) {
-    // Where the first and last characters stand: the whole pattern, then the line around it.
-    at = findPair(at, regionEnd, pattern.front(), size - 1, pattern.back());
+    // Where the first and last characters stand, or a Ctrl-Z: the whole pattern, then the
+    // line around it.
+    at = findPair(at, regionEnd, pattern.front(), size - 1, pattern.back(), kCtrlZ);
     if (at == regionEnd) break;
+    if (*at == kCtrlZ) {
+      scan = at;
+      return nullptr;
+    }
     if (std::memcmp(at, pattern.data(), size) != 0) continue;
     const char* line = lineStartingAt(regionStart, at, column);
     if (!line) continue;
-    const char* end = findLineEnd(at + size, regionEnd);
+    // The line ends at its CR or LF, or at a Ctrl-Z that ends the file within it.
+    const char* end = findLineStop(at + size, regionEnd);
     length = std::min(static_cast<std::size_t>(end - line), ShortText::kMaxLength);
     scan = end;
     return line;

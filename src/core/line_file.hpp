@@ -154,14 +154,16 @@ class LineFile {
 
 namespace line_file_detail {
 
-// The end of the whole lines of the block part [begin, end) that comes before any Ctrl-Z:
-// just after its last CR or LF, or `begin` when there is none.
+// The end of the whole lines of the block part [begin, end): just after its last CR or LF,
+// or `begin` when there is none.
 const char* wholeLinesEnd(const char* begin, const char* end);
 
 // The next line of [regionStart, regionEnd), which holds whole lines only (regionStart is a
 // line start, regionEnd follows a CR or an LF), that holds `pattern` at `column` and whose
 // pattern position is `scan` or later; sets `length` (cut at 255) and moves `scan` past the
-// line. nullptr when there is none, with `scan` at regionEnd.
+// line. A Ctrl-Z ends the lines: a line that holds one ends there, and the search after it
+// returns nullptr with `scan` at the Ctrl-Z. nullptr when there is none, with `scan` at
+// regionEnd.
 const char* nextLineWith(const char* regionStart, const char*& scan, const char* regionEnd,
                          std::string_view pattern, std::size_t column, std::size_t& length);
 
@@ -245,8 +247,10 @@ void LineFile::forEachLineWith(std::string_view pattern, std::size_t column, Vis
       visit(std::string_view(line, length));
     }
     // A CR that ends the block may have its LF first in the next one: that LF then reads as
-    // an empty line, which holds no pattern, so it needs no skipping.
-    position_ = static_cast<std::size_t>(wholeEnd - block);
+    // an empty line, which holds no pattern, so it needs no skipping. A Ctrl-Z the search
+    // stopped at ends the file.
+    position_ = static_cast<std::size_t>(scan - block);
+    if (scan != wholeEnd) return;
     if (position_ == filled_) continue;
     if (buffer_[position_] == kCtrlZ) return;
     // A line that crosses into the next block, or ends at a Ctrl-Z or at the end of the file.

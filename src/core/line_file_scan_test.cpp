@@ -222,6 +222,15 @@ TEST_F(LineFileScanTest, StopsAtAnEarlyCtrlZAndOnEmptyFiles) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     expectSameLines(bytes);
   }
+  // A Ctrl-Z within a dated line ends that line and the file; one before a dated line hides it.
+  const std::string dated = std::string(kDateColumn, 'N') + std::string(kDate);
+  for (const std::string& bytes : {dated + " 1\x1a desc\r\n" + dated + "\r\n",
+                                  dated + "\x1a\r\n" + dated + "\r\n",
+                                  "A\x1a" + dated + "\r\n" + dated + "\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    expectSameLines(bytes);
+    EXPECT_LE(byForEachLineWith("scan.txt", kDate, kDateColumn).size(), 1u);
+  }
 }
 
 }  // namespace

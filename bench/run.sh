@@ -129,6 +129,8 @@ for workload in w1 w2; do
   inputs="$base/host/PCBOARD.DAT $base/host/CNAMES $base/host/up/*.LST"
   commands=(-n novlst "cd $work && $binary")
   [[ -n "$baseline" ]] && commands+=(-n before "cd $work && $baseline")
+  # The same reads and scan without the writes and their commit: what the files cost.
+  commands+=(-n dry-run "cd $work && $binary --dry-run")
   commands+=(
     -n cat "cat $inputs >/dev/null"
     -n awk "awk -v today=$today -f $bench_dir/scan_today.awk $base/host/up/*.LST >/dev/null"

@@ -147,6 +147,10 @@ def main():
         if "before" in median:
             lines.append(f"- novlst/before = {median['novlst'] / median['before']:.2f} "
                          "(medians of the same hyperfine run)")
+        if "dry-run" in median:
+            lines.append(f"- novlst --dry-run (reads and scans, writes and commits nothing): "
+                         f"/cat = {median['dry-run'] / median['cat']:.2f}; the run's files "
+                         f"and their commit cost {ms(median['novlst'] - median['dry-run'])}")
         if workload == "w1":
             ratio = median["novlst"] / median["cat"]
             ok = ratio <= TIME_RATIO_TARGET

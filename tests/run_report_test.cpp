@@ -170,22 +170,54 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/main/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 5 files, 2 nuked, 515319 bytes\n"
-           "  A run writes:    YESTERDA.0, NOVLST.0\n",
+           "  A run writes:    YESTERDA.0, NOVLST.0\n"
+           "  Bulletin from:   default title, default footer\n",
            "Reading Programming\n"
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/prog/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 16 files, 1 nuked, 697934 bytes\n"
-           "  A run writes:    YESTERDA.1, RECORD.1, NOVLST.1\n",
+           "  A run writes:    YESTERDA.1, RECORD.1, NOVLST.1\n"
+           "  Bulletin from:   default title, default footer\n",
            "Error! (Conference dont exist)\n",
            "Reading Graphics & Art\n"
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/gfx/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 0 files, 0 nuked, 0 bytes\n"
-           "  A run writes:    YESTERDA.3, RECORD.3, NOVLST.3\n",
+           "  A run writes:    YESTERDA.3, RECORD.3, NOVLST.3\n"
+           "  Bulletin from:   default title, default footer\n",
        }) {
     EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown << "\nin:\n" << outcome.out;
   }
   EXPECT_EQ(outcome.out.find("Creating"), std::string::npos) << outcome.out;
+}
+
+// The templates are read as a run reads them: a present one is named; one that cannot be
+// read is left out, as a run leaves it out of the bulletin.
+TEST(RunReportTest, DryRunReadsTheTemplatesARunReads) {
+  ScopedTempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  writeBoard();
+  writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
+  Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("  Bulletin from:   NOVLST.TOP, default footer\n"), std::string::npos)
+      << outcome.out;
+
+  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  ::chmod("NOVLST.TOP", 0200);  // write-only: exists, but cannot be read
+  const auto before = snapshot();
+  outcome = runBinary({"--dry-run", "--date", "2026-03-05"}, {.unprivileged = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("  Bulletin from:   default title, default footer\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(snapshot(), before);
+  outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(readFile("NOVLST.0").find("Top of"), std::string::npos);
+  EXPECT_NE(readFile("NOVLST.0").find("Newarrivals - files uploaded on 03-05-26"),
+            std::string::npos);
 }
 
 TEST(RunReportTest, DryRunInAnEmptyDirectoryUsesTheDefaultsAndCreatesNothing) {

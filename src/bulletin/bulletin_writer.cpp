@@ -78,6 +78,15 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
   bulletin.writeLine("@WAIT@");
 }
 
+std::string bulletinParts(BulletinTemplates& templates) {
+  auto read = [&templates](const char* name) {
+    return templates.forEachLine(name, [](const ShortText&) {});
+  };
+  const std::string top = read("NOVLST.TOP") ? "NOVLST.TOP" : "default title";
+  const std::string bottom = read("NOVLST.BOT") ? "NOVLST.BOT" : "default footer";
+  return top + ", " + bottom;
+}
+
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
                    const Settings& settings, const RunStamps& stamps,
                    BulletinTemplates& templates) {

@@ -3,6 +3,7 @@
 // of the pass, its history and its record.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "bulletin/bulletin_templates.hpp"
@@ -29,6 +30,11 @@ struct BulletinFigures {
 // it was written whole.
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
                    const Settings& settings, const RunStamps& stamps, BulletinTemplates& templates);
+
+// Reads the templates a bulletin is made of, as writeBulletin does, and writes nothing: what
+// a dry run checks. Returns what the bulletin's top and bottom are: "NOVLST.TOP" or "default
+// title", then "NOVLST.BOT" or "default footer". Throws FileError as writeBulletin does.
+std::string bulletinParts(BulletinTemplates& templates);
 
 // The name line as written: `fileColour`, then the line centred on 78 columns by its visible
 // width (its length less its hidden width), cut at 255.

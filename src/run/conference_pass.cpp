@@ -79,7 +79,8 @@ std::string shownPath(const ResolvedPath& path) {
 
 // What a dry run shows of a conference that would get its bulletin.
 void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
-                const RecordUpdate& record, const ShortText& conferenceNumber) {
+                const RecordUpdate& record, const ShortText& conferenceNumber,
+                const std::string& bulletinFrom) {
   console::sayLine(7, "  Conference file: " + shownPath(found.conferenceFile));
   console::sayLine(7, "  Listing:         " + shownPath(found.listing));
   console::sayLine(7, "  Uploads of " + run.stamps.runDate.str() + ": " + today.files.str() +
@@ -89,6 +90,7 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
   if (record.rewrite) writes += ", RECORD." + conferenceNumber.str();
   writes += ", NOVLST." + conferenceNumber.str();
   console::sayLine(7, "  A run writes:    " + writes);
+  console::sayLine(7, "  Bulletin from:   " + bulletinFrom);
 }
 
 }  // namespace
@@ -122,8 +124,8 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
     (void)rolledHistory(conferenceNumber, today);
-    showDryRun(run, found, today, planRecordUpdate(conferenceNumber, day.bytesToday, today),
-               conferenceNumber);
+    const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
+    showDryRun(run, found, today, record, conferenceNumber, bulletinParts(templates));
     return true;
   }
 

@@ -78,8 +78,28 @@ __attribute__((target("avx2"))) const char* findPair32(const char* at, const cha
   return findPairBytes(at, end, first, distance, last, stop);
 }
 
+// Compiled for processors with 64-byte compares into mask registers, and called only on
+// those: one compare of each kind covers a whole step.
+__attribute__((target("avx512bw"))) const char* findPair64(const char* at, const char* end,
+                                                           char first, std::size_t distance,
+                                                           char last, char stop) {
+  const __m512i firsts = _mm512_set1_epi8(first);
+  const __m512i lasts = _mm512_set1_epi8(last);
+  const __m512i stops = _mm512_set1_epi8(stop);
+  for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
+    const __m512i head = _mm512_loadu_si512(at);
+    const __m512i tail = _mm512_loadu_si512(at + distance);
+    const __mmask64 found = (_mm512_cmpeq_epi8_mask(head, firsts) &
+                             _mm512_cmpeq_epi8_mask(tail, lasts)) |
+                            _mm512_cmpeq_epi8_mask(head, stops);
+    if (found != 0) return at + std::countr_zero(static_cast<std::uint64_t>(found));
+  }
+  return findPairBytes(at, end, first, distance, last, stop);
+}
+
 int detectWidestCompare() {
   __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return 64;
   return __builtin_cpu_supports("avx2") ? 32 : 16;
 }
 
@@ -101,6 +121,7 @@ int widestCompare() {
 const char* findPairWith(int width, const char* begin, const char* end, char first,
                          std::size_t distance, char last, char stop) {
 #if NOVLST_X86_VECTORS
+  if (width == 64) return findPair64(begin, end, first, distance, last, stop);
   if (width == 32) return findPair32(begin, end, first, distance, last, stop);
   if (width == 16) return findPair16(begin, end, first, distance, last, stop);
 #else

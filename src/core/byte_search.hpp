@@ -1,6 +1,6 @@
 // findPair: where a byte and another one a fixed distance behind it stand in a block, or
-// where a stop byte stands, found with the widest compares the processor offers (32 or 16
-// bytes at once, chosen when the program starts, byte by byte where there are none). For
+// where a stop byte stands, found with the widest compares the processor offers (64, 32 or
+// 16 bytes at once, chosen when the program starts, byte by byte where there are none). For
 // finding a date in upload listings of hundreds of megabytes without looking at each line,
 // in the same pass that looks for the Ctrl-Z that ends a text file.
 #pragma once
@@ -15,7 +15,7 @@ const char* findPair(const char* begin, const char* end, char first, std::size_t
 
 namespace byte_search_detail {
 
-// How many places one compare covers: 32, 16, or 1 (byte by byte).
+// How many places one compare covers: 64, 32, 16, or 1 (byte by byte).
 int widestCompare();
 
 // findPair with compares of `width` places, which must not exceed widestCompare(): lets the

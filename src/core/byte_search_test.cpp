@@ -17,7 +17,7 @@ TEST(FindPairTest, EveryWidthAgreesWithTheByteByByteSearch) {
   // A few stop bytes, some of them in the last places, where no pair fits any more.
   for (const std::size_t at : {std::size_t{150}, std::size_t{421}, std::size_t{698}}) bytes[at] = 'z';
   const int widest = byte_search_detail::widestCompare();
-  for (const int width : {1, 16, 32}) {
+  for (const int width : {1, 16, 32, 64}) {
     if (width > widest) continue;
     for (const std::size_t distance :
          {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{40}}) {

@@ -43,8 +43,7 @@ if [[ -z "$version" || ! -f "$zip" ]]; then
 fi
 pass "built $zip"
 
-expected=(novlst-view.exe README.md LICENSE)
-if grep -q '^NOVLST_MAIN_PROGRAM:BOOL=ON$' "$build/CMakeCache.txt"; then expected+=(novlst.exe); fi
+expected=(novlst.exe novlst-view.exe README.md LICENSE)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

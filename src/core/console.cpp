@@ -80,7 +80,7 @@ bool colourWanted(platform::FileHandle console) {
   if (noColor && *noColor) return false;
   const char* term = std::getenv("TERM");
   if (term && std::strcmp(term, "dumb") == 0) return false;
-  return true;
+  return platform::enableColourEscapes(console);
 }
 
 void setColour(int colour) { state().wanted = colour & 15; }

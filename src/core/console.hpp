@@ -2,7 +2,7 @@
 // (7 light grey, 8 dark grey, 9 light blue are the ones the program uses). Text is shown at
 // once, also before its line ends, and each call is one write, its colour escapes included.
 // Colours are ANSI foregrounds on a terminal and left out everywhere else (not a terminal,
-// NO_COLOR set, TERM=dumb).
+// NO_COLOR set, TERM=dumb, a Windows console that takes no escapes).
 #pragma once
 
 #include <cstddef>
@@ -33,7 +33,8 @@ std::size_t writesMade();
 // program exits, after a fatal error too.
 void finish();
 
-// Whether colour escapes are written, decided from the environment and standard output.
+// Whether colour escapes are written, decided from the environment and standard output; when
+// they are, the console has been made to act on them.
 bool colourWanted(platform::FileHandle console);
 
 // Test seam: sends everything to `capture` instead of standard output (nullptr: back to it).

@@ -1,7 +1,8 @@
 #include "core/file_error.hpp"
 
-#include <cerrno>
 #include <cstring>
+
+#include "core/platform.hpp"
 
 namespace {
 
@@ -21,9 +22,8 @@ FileError::FileError(int code, std::string action, std::string path, std::string
       path_(std::move(path)) {}
 
 FileError systemError(int savedErrno, std::string action, std::string_view path) {
-  const bool diskFull = savedErrno == ENOSPC || savedErrno == EDQUOT || savedErrno == EFBIG;
-  return FileError(diskFull ? FileError::kDiskFull : savedErrno, std::move(action),
-                   std::string(path), std::strerror(savedErrno));
+  return FileError(platform::isDiskFull(savedErrno) ? FileError::kDiskFull : savedErrno,
+                   std::move(action), std::string(path), std::strerror(savedErrno));
 }
 
 FileError shortWriteError(std::string_view path) {

@@ -26,8 +26,9 @@ class FileError : public std::runtime_error {
   std::string path_;
 };
 
-// Turns the errno of a failed system call into a FileError: ENOSPC, EDQUOT and EFBIG become
-// 101 (the disk cannot take the write), anything else keeps its own number.
+// Turns the errno of a failed system call into a FileError: the codes that say the disk cannot
+// take the write (ENOSPC, EDQUOT, EFBIG; see platform::isDiskFull) become 101, anything else
+// keeps its own number.
 FileError systemError(int savedErrno, std::string action, std::string_view path);
 
 // The error for a write that the disk took only in part.

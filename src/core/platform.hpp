@@ -1,7 +1,7 @@
 // The platform layer: every call the program makes to the operating system (files, the lock
 // of the working directory, the clock, the console) goes through this interface, implemented
-// once per system (platform_posix.cpp). Paths are UTF-8 bytes; a failure is an errno code
-// (0 is success), which systemError() turns into the run's FileError.
+// once per system (platform_posix.cpp, platform_windows.cpp). Paths are UTF-8 bytes; a failure
+// is an errno code (0 is success), which systemError() turns into the run's FileError.
 #pragma once
 
 #include <cerrno>
@@ -113,9 +113,10 @@ int removeFile(const std::string& path);
 // ---------------------------------------------------------------------------------------------
 // Making written files durable
 
-// Collects the written files of a run and makes their data durable in one step before they
-// are put in place. This system keeps one handle per file system and flushes each file
-// system once (syncfs), instead of once per file.
+// Collects the written files of a run and makes their data durable before they are put in
+// place. POSIX keeps one handle per file system and flushes each file system once (syncfs),
+// instead of once per file; Windows flushes each file as it is noted (FlushFileBuffers), as
+// flushing a whole volume needs an administrator.
 class DiskFlush {
  public:
   DiskFlush() = default;
@@ -142,7 +143,8 @@ class DiskFlush {
 };
 
 // Makes the entries of `directory` durable (the names just renamed into it) and returns 0;
-// the system's code when the directory cannot be opened or flushed.
+// the system's code when the directory cannot be opened or flushed. Windows has nothing to do
+// here: its replacement writes the new name through to the disk before it returns.
 int flushDirectory(const std::string& directory);
 
 // ---------------------------------------------------------------------------------------------
@@ -150,10 +152,12 @@ int flushDirectory(const std::string& directory);
 
 inline constexpr int kLockHeld = EWOULDBLOCK;
 
-// Takes an exclusive lock on `directory` itself, so that no lock file can go stale, and sets
-// `lock`; returns 0. The lock is held until `lock` is closed with closeFile() or the process
-// ends. Never waits: a lock another process holds gives kLockHeld; a directory that cannot
-// be opened gives the system's code.
+// Takes an exclusive lock of `directory` that no other holder (another process, or another
+// call here) can take at once, and sets `lock`; returns 0. The lock is held until `lock` is
+// closed with closeFile() or the process ends, however it ends, so it cannot go stale: POSIX
+// locks the directory itself; Windows, which locks no directory, locks a hidden file in it,
+// NOVLST.LCK, that goes with the lock and is no file of the run. Never waits: a lock another
+// holder has gives kLockHeld; a directory that cannot be opened gives the system's code.
 int lockDirectory(const std::string& directory, FileHandle& lock);
 
 // Sets `names` to the names in `directory` ("." and ".." left out, in no order) and returns
@@ -173,16 +177,54 @@ struct LocalTime {
 LocalTime readLocalClock();
 
 FileHandle standardOutput();
+FileHandle standardError();
 
-// True when `file` is a terminal; false for anything else and for no file at all.
+// True when `file` is a terminal (on Windows a console); false for anything else and for no
+// file at all.
 bool isTerminal(FileHandle file);
 
-// Writes `text` to the console `file`, retrying short writes; gives false, with what was
-// written written, when the console takes no more.
+// Makes the terminal `file` act on ANSI colour escapes and gives true; false when it cannot
+// (a Windows console without virtual-terminal mode), and then no escape may be written to it.
+// A console mode changed for it is put back when the program ends.
+bool enableColourEscapes(FileHandle file);
+
+// Writes the UTF-8 `text` to the console `file`, retrying short writes; gives false, with what
+// was written written, when the console takes no more. A file or pipe gets the bytes as they
+// are; a Windows console gets the text as UTF-16, so that no character is split.
 bool writeConsole(FileHandle file, std::string_view text);
 
 // Keeps the process running when the reader of a pipe it writes goes away: such a write then
-// fails with EPIPE instead of ending the run before its files are put in place.
+// fails with EPIPE instead of ending the run before its files are put in place. Windows never
+// ends a process for it.
 void ignoreBrokenPipes();
+
+// The program's arguments, its name first, as UTF-8 (Windows hands them over as UTF-16).
+std::vector<std::string> programArguments(int argc, char** argv);
+
+// ---------------------------------------------------------------------------------------------
+// Errors and paths
+
+// True when `error` says the disk cannot take a write: it is full, the user's quota is used up
+// or the file may grow no larger (ENOSPC, EDQUOT where the system has it, EFBIG).
+bool isDiskFull(int error);
+
+// The separator this system writes between the names of a path ('/'; '\' on Windows), and
+// whether `c` separates names ('/'; '/' or '\' on Windows).
+char pathSeparator();
+bool isPathSeparator(char c);
+
+// The length of the root an absolute `path` begins with: 1 for "/"; on Windows 3 for "C:\"
+// and the length of "\\server\share\" for a network path. 0 for a relative path (on
+// Windows "\PCB" and "C:PCB" too, which depend on the current drive or its directory).
+std::size_t absoluteRootLength(std::string_view path);
+
+// True where a drive-letter path such as "C:\PCB\PCBOARD.DAT" names a file of this system
+// as it stands (Windows); false where such a path means nothing unless its drive is mapped.
+bool drivePathsAreNative();
+
+// A path read as bytes from one of the host's files, as this program names it: unchanged on
+// POSIX, where names are bytes; on Windows, where names are UTF-8 here and UTF-16 on disk,
+// every byte above 127 is taken as code page 437, the character set DOS wrote it in.
+std::string hostPathBytesToPath(std::string_view bytes);
 
 }  // namespace platform

@@ -369,7 +369,12 @@ LocalTime readLocalClock() {
 
 FileHandle standardOutput() { return STDOUT_FILENO; }
 
+FileHandle standardError() { return STDERR_FILENO; }
+
 bool isTerminal(FileHandle file) { return file >= 0 && ::isatty(descriptor(file)) == 1; }
+
+// A terminal acts on the escapes by itself.
+bool enableColourEscapes(FileHandle) { return true; }
 
 bool writeConsole(FileHandle file, std::string_view text) {
   const char* data = text.data();
@@ -384,5 +389,25 @@ bool writeConsole(FileHandle file, std::string_view text) {
 }
 
 void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+char pathSeparator() { return '/'; }
+
+bool isPathSeparator(char c) { return c == '/'; }
+
+std::size_t absoluteRootLength(std::string_view path) {
+  return !path.empty() && path.front() == '/' ? 1 : 0;
+}
+
+// "C:\PCB" is a name like any other here: a drive must be mapped to a directory.
+bool drivePathsAreNative() { return false; }
+
+// Names are bytes, and the host's bytes are taken as they stand.
+std::string hostPathBytesToPath(std::string_view bytes) { return std::string(bytes); }
 
 }  // namespace platform

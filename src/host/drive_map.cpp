@@ -47,7 +47,7 @@ std::vector<std::string> directoryNames(const std::string& directory) {
 
 std::string joined(const std::string& directory, std::string_view name) {
   std::string path = directory;
-  if (path.empty() || path.back() != '/') path += '/';
+  if (path.empty() || !platform::isPathSeparator(path.back())) path += platform::pathSeparator();
   path += name;
   return path;
 }
@@ -67,19 +67,20 @@ std::optional<std::string> findEntry(const std::string& directory, std::string_v
 
 // `directory` as an absolute path. A relative one is resolved from the current directory to
 // the path without "." and ".." that the system gives; an absolute one is kept as given, only
-// without a trailing slash or "." (but "/" stays "/").
+// without a trailing separator or "." (but its root, "/" or "D:\", stays whole).
 std::optional<std::string> absoluteDirectory(const std::string& directory) {
-  if (directory.front() != '/') {
+  const std::size_t root = platform::absoluteRootLength(directory);
+  if (root == 0) {
     std::string resolved;
     if (platform::absolutePath(directory, resolved) != 0) return std::nullopt;
     return resolved;
   }
   std::string path = directory;
-  while (path.size() > 1) {
-    if (path.back() == '/') {
+  while (path.size() > root) {
+    if (platform::isPathSeparator(path.back())) {
       path.pop_back();
-    } else if (path.compare(path.size() - 2, 2, "/.") == 0) {
-      path.pop_back();  // the slash goes next
+    } else if (path.back() == '.' && platform::isPathSeparator(path[path.size() - 2])) {
+      path.pop_back();  // the separator goes next
     } else {
       break;
     }
@@ -142,12 +143,14 @@ bool DriveMap::empty() const {
 ResolvedPath DriveMap::resolve(std::string_view written) const {
   ResolvedPath resolved;
   resolved.written = std::string(written);
-  const std::string_view path = wholePath(written);
-  resolved.opened = std::string(path);
+  const std::string whole = platform::hostPathBytesToPath(wholePath(written));
+  const std::string_view path = whole;
+  resolved.opened = whole;
   if (!isDriveLetterPath(path)) return resolved;
   const std::string& directory = directories_[static_cast<std::size_t>(driveIndex(path[0]))];
   if (directory.empty()) {
-    resolved.driveNotMapped = true;
+    // On Windows the path names a drive of the machine as it stands.
+    resolved.driveNotMapped = !platform::drivePathsAreNative();
     return resolved;
   }
   // "X:rest" means rest in the drive's current directory, which is its root on a board

@@ -1,7 +1,7 @@
 // DriveMap: where the board's DOS paths ("C:\PCB\MAIN\CNAMES") lie on this machine. A path on
 // a mapped drive opens below the drive's directory, each name found in the letter case it has
-// there; any other path is used as it stands. resolve() also tells the reports what was
-// written and what was opened.
+// there; any other path is used as it stands (on Windows "C:\PCB\..." is a path of the
+// machine). resolve() also tells the reports what was written and what was opened.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 struct ResolvedPath {
   std::string written;          // the path as the board's file holds it
   std::string opened;           // the path the program opens
-  bool driveNotMapped = false;  // a drive-letter path whose drive has no mapping
+  bool driveNotMapped = false;  // a drive-letter path whose drive has no mapping (not on Windows)
 };
 
 class DriveMap {
@@ -26,12 +26,14 @@ class DriveMap {
   bool empty() const;
 
   // Where `written`, a path from one of the board's files, is opened, without the blanks that
-  // may trail it. "X:\rest" or "X:/rest" on a mapped drive opens as DIR/rest with every
-  // backslash a slash, and each name of rest that does not exist as written is looked up
-  // ignoring ASCII letter case: the first match in byte order is taken. A name found in
-  // neither way is kept as written, and so is everything after it, so that opening reports
-  // the file missing. A path on a drive that is not mapped, and any other path, is used as it
-  // stands. Never fails.
+  // may trail it and with its bytes named as the system names paths (on Windows code page
+  // 437 becomes UTF-8; see platform::hostPathBytesToPath). "X:\rest" or "X:/rest" on a mapped
+  // drive opens as DIR/rest with every separator the system's own ("/"; "\" on Windows), and
+  // each name of rest that does not exist as written is looked up ignoring ASCII letter case:
+  // the first match in byte order is taken. A name found in neither way is kept as written,
+  // and so is everything after it, so that opening reports the file missing. A path on a
+  // drive that is not mapped, and any other path, is used as it stands; the drive that is not
+  // mapped is marked where drive letters name nothing by themselves (POSIX). Never fails.
   ResolvedPath resolve(std::string_view written) const;
 
  private:

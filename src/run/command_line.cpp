@@ -1,9 +1,9 @@
 #include "run/command_line.hpp"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "core/platform.hpp"
 #include "run/driver.hpp"
 
 namespace {
@@ -45,7 +45,8 @@ constexpr const char* kUsage =
     "2 for a usage error.\n";
 
 CommandLine usageError(const std::string& message) {
-  std::fprintf(stderr, "novlst: %s (try novlst --help)\n", message.c_str());
+  (void)platform::writeConsole(platform::standardError(),
+                               "novlst: " + message + " (try novlst --help)\n");
   CommandLine line;
   line.exitStatus = 2;
   return line;
@@ -86,12 +87,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (argc == 2) {
     const std::string_view only = argv[1];
     if (only == "--help" || only == "-h") {
-      std::fputs(kUsage, stdout);
+      (void)platform::writeConsole(platform::standardOutput(), kUsage);
       line.exitStatus = 0;
       return line;
     }
     if (only == "--version") {
-      std::printf("%s\n", kVersionText);
+      (void)platform::writeConsole(platform::standardOutput(), std::string(kVersionText) + "\n");
       line.exitStatus = 0;
       return line;
     }

@@ -1,5 +1,6 @@
 // novlst: writes the new-uploads bulletins of a PCBoard-style board. See README.md.
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/console.hpp"
 #include "core/file_error.hpp"
@@ -11,7 +12,10 @@
 int main(int argc, char** argv) {
   // A console that goes away (a closed pipe) must not end the run before its commit.
   platform::ignoreBrokenPipes();
-  const CommandLine line = parseCommandLine(argc, argv);
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) words.push_back(argument.c_str());
+  const CommandLine line = parseCommandLine(static_cast<int>(words.size()), words.data());
   if (line.exitStatus) return *line.exitStatus;
   ClockReading clock = readSystemClock();
   if (line.options.runDate) {
@@ -25,7 +29,8 @@ int main(int argc, char** argv) {
     status = runNovlst(clock, line.options);
   } catch (const FileError& error) {
     console::finish();
-    std::fprintf(stderr, "novlst: %s\n", error.what());
+    (void)platform::writeConsole(platform::standardError(),
+                                 std::string("novlst: ") + error.what() + "\n");
     return error.code();
   }
   console::finish();

@@ -1,13 +1,13 @@
 #include "run/skip_report.hpp"
 
-#include <cstdio>
 #include <cstring>
+
+#include "core/platform.hpp"
 
 namespace {
 
 void writeReport(const std::string& text) {
-  std::fprintf(stderr, "novlst: %s\n", text.c_str());
-  std::fflush(stderr);
+  (void)platform::writeConsole(platform::standardError(), "novlst: " + text + "\n");
 }
 
 std::string prefix(std::int32_t conference) {

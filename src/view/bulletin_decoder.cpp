@@ -1,6 +1,6 @@
 #include "view/bulletin_decoder.hpp"
 
-#include "view/cp437.hpp"
+#include "core/cp437.hpp"
 
 namespace {
 

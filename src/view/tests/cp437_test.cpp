@@ -1,4 +1,4 @@
-#include "view/cp437.hpp"
+#include "core/cp437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Code page 437, the host's character set: the Unicode character each byte shows as on the
-// caller's screen, and UTF-8 encoding. The table covers all 256 bytes, so every byte has a
+// caller's screen, and UTF-8 encoding; the viewer shows bulletins with it, the Windows platform
+// layer names the host's paths with it. The table covers all 256 bytes, so every byte has a
 // printable glyph and no control character ever reaches the output.
 #pragma once
 

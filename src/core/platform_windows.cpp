@@ -1,0 +1,530 @@
+// The platform layer on Windows (10 or later): the W functions of Win32, with paths as UTF-8
+// here and UTF-16 at the API, and Windows error codes turned into the errno codes the
+// interface promises. Every file is opened sharing reading, writing and deleting, as POSIX
+// files are, so that no reader of a bulletin can hold its replacement up.
+// shellapi.h builds on windows.h, so they stay in this order.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+#include "core/cp437.hpp"
+#include "core/platform.hpp"
+
+namespace platform {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The name of the lock file lockDirectory() holds in the working directory.
+constexpr const wchar_t* kLockFileName = L"NOVLST.LCK";
+
+HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+FileHandle fileOf(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
+
+std::wstring wide(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, result.data(), length);
+  return result;
+}
+
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
+  return result;
+}
+
+// The errno code of a Windows error, as the C runtime and POSIX name the same failure.
+int errnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return 0;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:  // characters no Windows name may hold: no such file can exist
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILE_TOO_LARGE:
+      return EFBIG;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return ELOOP;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;  // the disk or the network failed in a way of its own
+  }
+}
+
+int lastError() { return errnoOf(::GetLastError()); }
+
+// The attributes of `path`, INVALID_FILE_ATTRIBUTES when there is nothing by that name.
+DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(wide(path).c_str()); }
+
+bool isDirectoryPath(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Opens `path`, following links; a directory opens too (FILE_FLAG_BACKUP_SEMANTICS), so that
+// it can be told apart from a file. Access 0 only asks about the file, which no sharing of
+// another process can refuse.
+HANDLE openExisting(const std::string& path, DWORD access) {
+  return ::CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool isDirectoryHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  return ::GetFileInformationByHandle(handle, &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// "dir\name" or "dir/name" -> "dir\", "name" -> "".
+std::string directoryPart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string namePart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The path of an open file as Windows names it, without the "\\?\" it puts in front.
+bool finalPathOf(HANDLE handle, std::string& path) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length == 0) return false;
+    if (length < name.size()) {
+      name.resize(length);
+      if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        name = L"\\\\" + name.substr(8);
+      } else if (name.rfind(L"\\\\?\\", 0) == 0) {
+        name = name.substr(4);
+      }
+      path = narrow(name);
+      return true;
+    }
+    name.resize(length);  // the size it needs, the terminating NUL included
+  }
+  return false;
+}
+
+char randomLetterOrDigit() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937_64 random = [] {
+    std::random_device device;
+    return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+                           ::GetTickCount64() ^ ::GetCurrentProcessId());
+  }();
+  return kLetters[random() % (sizeof kLetters - 1)];
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+// The console mode before colours were switched on, put back at exit so that the console the
+// user goes on typing in keeps its own.
+HANDLE colouredConsole = nullptr;
+DWORD savedConsoleMode = 0;
+
+void restoreConsoleMode() { ::SetConsoleMode(colouredConsole, savedConsoleMode); }
+
+bool writeWhole(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+int openForReading(const std::string& path, FileHandle& file) {
+  const HANDLE handle = openExisting(path, GENERIC_READ);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  file = fileOf(handle);
+  return 0;
+}
+
+// Windows knows no FIFOs or device files among a disk's names: a disk file is a directory or
+// a regular file, anything else (a console, NUL, a pipe, a port) is a device.
+int kindOf(FileHandle file, Kind& kind) {
+  const HANDLE handle = handleOf(file);
+  ::SetLastError(ERROR_SUCCESS);
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) return lastError();
+  if (type != FILE_TYPE_DISK) {
+    kind = Kind::kOther;
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(handle, &information)) return lastError();
+  kind =
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kRegular;
+  return 0;
+}
+
+int readSome(FileHandle file, char* data, std::size_t size, std::size_t& count) {
+  count = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD got = 0;
+  if (::ReadFile(handleOf(file), data, chunk, &got, nullptr)) {
+    count = got;
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  // A pipe whose writer has gone has simply ended.
+  if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+  return isDirectoryHandle(handleOf(file)) ? EISDIR : errnoOf(error);
+}
+
+int writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& count) {
+  count = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD put = 0;
+  const BOOL done = ::WriteFile(handleOf(file), data, chunk, &put, nullptr);
+  if (put > 0) {
+    count = put;  // the part the disk took; the next write reports the rest
+    return 0;
+  }
+  return done ? 0 : lastError();
+}
+
+int closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? 0 : lastError(); }
+
+// Symbolic links (reparse points) are followed by asking Windows for the path of the file
+// they lead to. A link that leads nowhere is its own target: it is replaced by a file.
+std::string writeTarget(const std::string& path) {
+  const DWORD attributes = attributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return path;
+  }
+  const HANDLE handle = openExisting(path, 0);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::string target;
+  const bool found = finalPathOf(handle, target);
+  ::CloseHandle(handle);
+  return found ? target : path;
+}
+
+int kindOfPath(const std::string& path, Kind& kind) {
+  const HANDLE handle = openExisting(path, 0);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  const int error = kindOf(fileOf(handle), kind);
+  ::CloseHandle(handle);
+  return error;
+}
+
+int openInPlace(const std::string& path, FileHandle& file) {
+  if (isDirectoryPath(path)) return EISDIR;
+  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  file = fileOf(handle);
+  return 0;
+}
+
+// A new file gets the permissions of its directory, as every new file on Windows does; of an
+// existing target it takes the attributes a sysop may have set (hidden, system, archive).
+int createTemporaryBeside(const std::string& target, FileHandle& file, std::string& temporaryPath) {
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  const DWORD existing = attributesOf(target);
+  if (existing != INVALID_FILE_ATTRIBUTES) {
+    if (existing & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    // Replacing a file needs the right to write it, as writing it in place would: a read-only
+    // file, or one another program holds without sharing, is refused here.
+    const HANDLE check = ::CreateFileW(wide(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (check == INVALID_HANDLE_VALUE) return lastError();
+    ::CloseHandle(check);
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (existing & kKept) attributes = existing & kKept;
+  }
+  const std::string stem = directoryPart(target) + "." + namePart(target) + ".novlst-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = stem;
+    for (int i = 0; i < 6; ++i) path += randomLetterOrDigit();
+    const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                        CREATE_NEW, attributes, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file = fileOf(handle);
+      temporaryPath = path;
+      return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return errnoOf(error);
+  }
+  return EEXIST;
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  const DWORD error = ::GetLastError();
+  return error == ERROR_ACCESS_DENIED && isDirectoryPath(to) ? EISDIR : errnoOf(error);
+}
+
+bool entryExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+int absolutePath(const std::string& path, std::string& absolute) {
+  const HANDLE handle = openExisting(path, 0);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  const bool found = finalPathOf(handle, absolute);
+  const int error = found ? 0 : lastError();
+  ::CloseHandle(handle);
+  return error;
+}
+
+int removeFile(const std::string& path) {
+  return ::DeleteFileW(wide(path).c_str()) ? 0 : lastError();
+}
+
+DiskFlush::~DiskFlush() {
+  for (const Kept& kept : kept_) ::CloseHandle(handleOf(kept.file));
+}
+
+// Windows flushes one file at a time (a volume only for an administrator), so each file is
+// flushed here, while its handle is still open, and nothing is kept for flush().
+int DiskFlush::note(FileHandle file, const std::string&) {
+  return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError();
+}
+
+int DiskFlush::flush(std::string&) {
+  kept_.clear();
+  return 0;
+}
+
+// Nothing to do: the replacement (MOVEFILE_WRITE_THROUGH) returns only once the new name is
+// on the disk, and Windows offers an unprivileged program no flush of a directory.
+int flushDirectory(const std::string&) { return 0; }
+
+// Windows takes no lock of a directory, so the lock is LockFileEx on NOVLST.LCK in it, opened
+// hidden. Its holder marks it for deletion at once: it goes with the last handle, when the
+// run ends however it ends, and until then Windows refuses to open it again, so a refused
+// open of a file still named in the directory means another holder. No run ever finds a stale
+// lock: the lock is the handle's, and a file that is left (marking it failed) locks nothing.
+int lockDirectory(const std::string& directory, FileHandle& lock) {
+  std::wstring path = wide(directory);
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  path += kLockFileName;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_ACCESS_DENIED) return errnoOf(error);
+      WIN32_FIND_DATAW found;
+      const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        return kLockHeld;
+      }
+      // Gone meanwhile (its holder ended), or the directory takes no new file: try again.
+      ::Sleep(5);
+      continue;
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                      &whole)) {
+      const DWORD error = ::GetLastError();
+      ::CloseHandle(handle);
+      return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? kLockHeld
+                                                                        : errnoOf(error);
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    (void)::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                       sizeof disposition);
+    lock = fileOf(handle);
+    return 0;
+  }
+  return EACCES;
+}
+
+int listDirectory(const std::string& directory, std::vector<std::string>& names) {
+  std::wstring pattern = wide(directory);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+  names.clear();
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : errnoOf(error);  // an empty drive root
+  }
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names.push_back(narrow(name));
+  } while (::FindNextFileW(search, &entry));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : errnoOf(error);
+}
+
+LocalTime readLocalClock() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  LocalTime time;
+  time.year = now.wYear;
+  time.month = now.wMonth;
+  time.day = now.wDay;
+  time.hour = now.wHour;
+  time.minute = now.wMinute;
+  time.second = now.wSecond;
+  time.hundredths = now.wMilliseconds / 10;
+  time.dayOfWeek = now.wDayOfWeek;  // 0 is Sunday here too
+  return time;
+}
+
+FileHandle standardOutput() { return fileOf(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+FileHandle standardError() { return fileOf(::GetStdHandle(STD_ERROR_HANDLE)); }
+
+bool isTerminal(FileHandle file) { return isConsole(handleOf(file)); }
+
+bool enableColourEscapes(FileHandle file) {
+  const HANDLE console = handleOf(file);
+  DWORD mode = 0;
+  if (!::GetConsoleMode(console, &mode)) return false;
+  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
+  if (!::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) return false;
+  if (!colouredConsole) {
+    colouredConsole = console;
+    savedConsoleMode = mode;
+    std::atexit(restoreConsoleMode);
+  }
+  return true;
+}
+
+// The C runtime hands a console one byte at a time, which splits every character of more than
+// one byte; a console therefore gets the text as UTF-16, a file or pipe the bytes.
+bool writeConsole(FileHandle file, std::string_view text) {
+  const HANDLE handle = handleOf(file);
+  if (!isConsole(handle)) return writeWhole(handle, text.data(), text.size());
+  const std::wstring characters = wide(text);
+  std::size_t done = 0;
+  while (done < characters.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(characters.size() - done, 1 << 14));
+    // A surrogate pair stays in one piece.
+    const wchar_t last = characters[done + chunk - 1];
+    if (done + chunk < characters.size() && last >= 0xD800 && last <= 0xDBFF) --chunk;
+    DWORD written = 0;
+    if (!::WriteConsoleW(handle, characters.data() + done, chunk, &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// Windows ends no process for writing to a pipe nobody reads: the write fails with EPIPE.
+void ignoreBrokenPipes() {}
+
+std::vector<std::string> programArguments(int, char**) {
+  int count = 0;
+  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 0; words && i < count; ++i) arguments.push_back(narrow(words[i]));
+  if (words) ::LocalFree(words);
+  return arguments;
+}
+
+bool isDiskFull(int error) { return error == ENOSPC || error == EFBIG; }
+
+char pathSeparator() { return '\\'; }
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::size_t absoluteRootLength(std::string_view path) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && isPathSeparator(path[2])) return 3;
+  if (path.size() < 3 || !isPathSeparator(path[0]) || !isPathSeparator(path[1])) return 0;
+  // "\\server\share\": the server's name and the share's, each up to its separator.
+  std::size_t end = 2;
+  for (int part = 0; part < 2; ++part) {
+    while (end < path.size() && !isPathSeparator(path[end])) ++end;
+    if (end < path.size()) ++end;
+  }
+  return end;
+}
+
+bool drivePathsAreNative() { return true; }
+
+// ASCII stays as it is, so that most paths pass unchanged; control bytes are no characters
+// of a name and are kept as they are too, for Windows to refuse.
+std::string hostPathBytesToPath(std::string_view bytes) {
+  std::string path;
+  path.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 128) {
+      path += c;
+    } else {
+      appendUtf8(path, cp437Character(byte));
+    }
+  }
+  return path;
+}
+
+}  // namespace platform

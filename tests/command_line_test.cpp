@@ -1,21 +1,13 @@
 // The built binary in a fresh directory: what only the real process shows, its exit status,
 // standard output and standard error apart, the arguments it answers without touching a file,
-// and the colours it writes to a terminal and nowhere else.
-#include <fcntl.h>
+// and plain text, no colours, for a pipe.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/platform.hpp"
 #include "support/binary_run.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
@@ -27,64 +19,13 @@ const std::string kFirstRun = kBanner +
                               "Creating novlst.cfg                      DONE.\n"
                               "Creating novlst.cnf                      DONE.\n"
                               "Error (Cant find PCBOARD.DAT)\n";
-// What a first run says on standard error: the default PCBOARD.DAT does not exist here.
+// What a first run says on standard error: the default PCBOARD.DAT does not exist here (where
+// drive letters name nothing by themselves, as its drive is not mapped).
 const std::string kNoMainFile =
-    "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing (drive "
-    "C: is not mapped; see --drive)\n";
+    std::string(
+        "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing") +
+    (platform::drivePathsAreNative() ? "" : " (drive C: is not mapped; see --drive)") + "\n";
 const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
-
-// Runs the binary with standard output and standard error on a pseudo-terminal set to pass
-// bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
-Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment) {
-  Outcome outcome;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return outcome;
-  const std::string terminalName = ::ptsname(master);
-  const pid_t child = ::fork();
-  if (child < 0) return outcome;
-  if (child == 0) {
-    ::setsid();
-    const int terminal = ::open(terminalName.c_str(), O_RDWR);
-    if (terminal < 0) ::_exit(126);
-    termios settings;
-    ::tcgetattr(terminal, &settings);
-    ::cfmakeraw(&settings);
-    ::tcsetattr(terminal, TCSANOW, &settings);
-    ::dup2(terminal, STDOUT_FILENO);
-    ::dup2(terminal, STDERR_FILENO);
-    ::close(terminal);
-    ::close(master);
-    ::unsetenv("NO_COLOR");
-    ::unsetenv("TERM");
-    for (const auto& [name, value] : environment) ::setenv(name, value, 1);
-    std::vector<std::string> arguments = {NOVLST_BINARY};
-    std::vector<char*> argv = argumentVector(arguments);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  // Holding the terminal open here keeps what the child wrote readable after it has exited.
-  const int holder = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-  int status = 0;
-  bool exited = false;
-  for (int waited = 0; waited < 600; ++waited) {
-    exited = exited || ::waitpid(child, &status, WNOHANG) == child;
-    pollfd fd = {master, POLLIN, 0};
-    if (::poll(&fd, 1, exited ? 0 : 50) <= 0) {
-      if (exited) break;
-      continue;
-    }
-    char buffer[4096];
-    const ssize_t count = ::read(master, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    outcome.out.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (holder >= 0) ::close(holder);
-  ::close(master);
-  if (!exited) exited = ::waitpid(child, &status, 0) == child;
-  if (exited && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  return outcome;
-}
 
 int countOf(const std::string& text, char c) {
   int count = 0;
@@ -176,7 +117,7 @@ TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
 TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
   // The working directory inside the board copied from DOS, two levels below drive C:.
   copyDosBoard("12-22-26", "12-21-26");
-  ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
   const std::vector<std::vector<std::string>> forms = {
       {"--drive=c=../..", "--date", "2026-12-22"},
       {"--date=2026-12-22", "--drive", "C=" + dir_.path()},
@@ -192,7 +133,7 @@ TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
     }
     EXPECT_NE(readFile("NOVLST.1").find("GAMES_CD.ISO JUMPER4.ZIP\r\n"), std::string::npos);
   }
-  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  std::filesystem::current_path(fsPath(dir_.path()));
 }
 
 TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
@@ -206,7 +147,7 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
 }
 
 TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
-  ASSERT_EQ(::mkdir("NOVLST.CNF", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CNF"));
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 21);
   EXPECT_EQ(outcome.err.rfind("novlst: error 21: ", 0), 0u) << outcome.err;
@@ -214,54 +155,6 @@ TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
   EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
   EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      DONE.\n");
   EXPECT_EQ(listDirectory("NOVLST.CNF"), "") << "nothing is created over it";
-}
-
-TEST_F(CommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
-  const Outcome outcome = runBinary({}, {.fileSizeLimit = 100});
-  EXPECT_EQ(outcome.status, 101);
-  EXPECT_EQ(outcome.err.rfind("novlst: error 101: ", 0), 0u) << outcome.err;
-  EXPECT_NE(outcome.err.find("NOVLST.CFG"), std::string::npos) << outcome.err;
-  EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
-  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      \n");
-  EXPECT_EQ(listDirectory("."), "") << "neither a part of the file nor its temporary stays";
-}
-
-const std::string kGrey = "\x1b[37m";
-const std::string kDarkGrey = "\x1b[90m";
-const std::string kLightBlue = "\x1b[94m";
-const std::string kDefault = "\x1b[39m";
-
-TEST_F(CommandLineTest, ColoursATerminalAndRestoresItsDefault) {
-  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
-  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
-                             kDarkGrey + "Creating novlst.cfg                      " + kGrey +
-                             "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
-                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kNoMainFile +
-                             kDefault);
-}
-
-TEST_F(CommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
-  writeFile("NOVLST.CFG", kInvalidHeight);
-  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
-  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
-  EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
-                             kDarkGrey + "Reading novlst.cfg                       \n" + kDefault +
-                             "novlst: error 106: invalid number in NOVLST.CFG\n");
-}
-
-TEST_F(CommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
-  for (const auto& variable :
-       std::vector<std::pair<const char*, const char*>>{{"NO_COLOR", "1"}, {"TERM", "dumb"}}) {
-    SCOPED_TRACE(std::string(variable.first) + "=" + variable.second);
-    ScopedTempDir fresh;
-    const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
-    if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, kFirstRun + kNoMainFile);
-  }
 }
 
 }  // namespace

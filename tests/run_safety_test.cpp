@@ -2,11 +2,7 @@
 // that finds another at work touches nothing; a killed run leaves every file as it was or as
 // a whole run writes it, and its litter goes with the next run; two runs at once end as one
 // after the other would have.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform.hpp"
 #include "support/temp_dir.hpp"
 #include "support/timed_run.hpp"
 
@@ -88,7 +85,7 @@ void install(const std::string& directory, const Files& files) {
 Files contentsOf(const std::string& directory) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files[entry.path().filename().string()] = readFile(entry.path().string());
+    files[utf8Name(entry.path())] = readFile(directory + "/" + utf8Name(entry.path()));
   }
   return files;
 }
@@ -114,16 +111,17 @@ TimedRunSpec runOn(const std::string& directory, const std::string& day) {
 class HeldLock {
  public:
   explicit HeldLock(const std::string& directory)
-      : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY)) {}
+      : held_(platform::lockDirectory(directory, lock_) == 0) {}
   ~HeldLock() { release(); }
-  bool held() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+  bool held() const { return held_; }
   void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (held_) (void)platform::closeFile(lock_);
+    held_ = false;
   }
 
  private:
-  int fd_;
+  platform::FileHandle lock_ = platform::kNoFile;
+  bool held_;
 };
 
 const char* const kLockedMessage =
@@ -143,7 +141,6 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   EXPECT_EQ(locked.status, 11);
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(locked.err, kLockedMessage);
-  EXPECT_EQ(contentsOf(directory), before);
 
   // A dry run takes no lock and writes nothing.
   TimedRunSpec dryRun = runOn(directory, kFirstDay);
@@ -151,10 +148,11 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   const TimedRunResult checked = timedRun(dryRun);
   EXPECT_NE(checked.status, 11) << checked.err;
   EXPECT_EQ(checked.err.find(kLockedMessage), std::string::npos) << checked.err;
-  EXPECT_EQ(contentsOf(directory), before);
 
-  // Once the other run is gone, a run does its work and removes what was left behind.
+  // Once the other run is gone (and with it the lock file Windows needs), the directory is
+  // as it was, and a run does its work and removes what was left behind.
   other.release();
+  EXPECT_EQ(contentsOf(directory), before);
   const TimedRunResult free = timedRun(runOn(directory, kFirstDay));
   EXPECT_EQ(free.status, 0) << free.err;
   EXPECT_TRUE(fileExists(directory + "/NOVLST.CFG"));
@@ -211,10 +209,10 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
     const TimedRunSpec spec = runOn(directory, kFirstDay);
-    const pid_t child = startTimedRun(spec);
+    const StartedRun child = startTimedRun(spec);
     std::this_thread::sleep_for(randomPause(1.2));
-    ::kill(child, SIGKILL);
-    (void)finishTimedRun(child, spec);
+    killTimedRun(child);
+    (void)finishTimedRun(child);
     int old = 0;
     int renewed = 0;
     for (const auto& [name, bytes] : contentsOf(directory)) {
@@ -246,11 +244,11 @@ TEST_F(KilledAndOverlappingRunsTest, TwoRunsAtOnceEndAsOneAfterTheOther) {
     const bool firstDayFirst = round % 2 == 0;
     const TimedRunSpec early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
     const TimedRunSpec late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
-    const pid_t earlyRun = startTimedRun(early);
+    const StartedRun earlyRun = startTimedRun(early);
     std::this_thread::sleep_for(randomPause(1.3));
-    const pid_t lateRun = startTimedRun(late);
-    const TimedRunResult earlyResult = finishTimedRun(earlyRun, early);
-    const TimedRunResult lateResult = finishTimedRun(lateRun, late);
+    const StartedRun lateRun = startTimedRun(late);
+    const TimedRunResult earlyResult = finishTimedRun(earlyRun);
+    const TimedRunResult lateResult = finishTimedRun(lateRun);
     const Files now = contentsOf(directory);
     const Files& earlyAlone = firstDayFirst ? first_ : second_;
     const Files& lateAlone = firstDayFirst ? second_ : first_;

@@ -3,8 +3,8 @@
 // sample listings. The board copied from DOS is also run with its paths made Linux paths,
 // which must give the same bytes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,7 +188,7 @@ class DosBoardRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     copyDosBoard("12-22-26", "12-21-26");
-    ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+    std::filesystem::current_path(kDosBoardWorkingDirectory);
   }
   // The run in the working directory, with drive C: mapped to the board's root.
   std::string runMapped() {
@@ -284,7 +284,7 @@ TEST_F(DosBoardRunTest, GivesTheBytesOfTheSameBoardWithLinuxPaths) {
     ASSERT_NE(at, std::string::npos) << edit.dosPath;
     writeFile(edit.file, bytes.replace(at, std::string(edit.dosPath).size(), edit.linuxPath));
   }
-  ASSERT_EQ(::chdir(kDosBoardWorkingDirectory), 0);
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
   runCapturingConsole(clockAt(2026, 12, 22));
   for (std::size_t i = 0; i < kDosBoardWrites.size(); ++i) {
     SCOPED_TRACE(kDosBoardWrites[i]);

@@ -1,62 +1,15 @@
 #include "bulletin/bulletin_writer.hpp"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/numbers.hpp"
-#include "host/listing_scan.hpp"
-#include "run/pass_state.hpp"
-#include "support/temp_dir.hpp"
+#include "support/bulletin_step.hpp"
 
 namespace {
-
-// What the bulletin steps of a pass work from.
-struct RunContext {
-  Settings settings;
-  RunStamps stamps;
-  PassState pass;
-  BulletinTemplates templates;
-};
-
-// The steps that end a pass with a listing, in the order the pass runs them: the console
-// line, the history, the record, the bulletin.
-void runBulletinStep(RunContext& run) {
-  console::sayLine(8, "Creating bulletin for ", 7, run.pass.conferenceName);
-  BulletinFigures figures;
-  figures.conferenceNumber = numberText(run.pass.conference);
-  figures.conferenceName = run.pass.conferenceName;
-  figures.today.date = run.stamps.runDate;
-  figures.today.bytes = numberText(run.pass.bytesToday);
-  figures.today.files = numberText(run.pass.filesToday);
-  figures.today.nuked = numberText(run.pass.nukedToday);
-  figures.history = updateHistory(figures.conferenceNumber, figures.today);
-  figures.record = updateRecord(figures.conferenceNumber, run.pass.bytesToday, figures.today);
-  writeBulletin(figures, run.pass.packed, run.settings, run.stamps, run.templates);
-}
-
-const std::string kDashes(77, '-');
-
-std::string spaces(std::size_t count) { return std::string(count, ' '); }
-
-// Captures the console for the life of the object.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { console::captureInto(&text_); }
-  ~ConsoleCapture() { console::captureInto(nullptr); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 TEST(BulletinWriterTest, DefaultFooterLinesAreExact) {
   ScopedTempDir dir;
@@ -143,34 +96,6 @@ TEST(BulletinWriterTest, NameLinesAreCentredOnTheirVisibleWidth) {
 }
 
 // A pass that has read its listing: conference 3 "Main Board" on 03-05-96 at 21:30:05.
-class BulletinStepTest : public ::testing::Test {
- protected:
-  BulletinStepTest() : run_(std::make_unique<RunContext>()) {
-    run_->stamps.runDate = "03-05-96";
-    run_->stamps.runTime = "21:30:05";
-    run_->pass.conference = 3;
-    run_->pass.conferenceName = "Main Board";
-    resetPassState(run_->pass);
-  }
-
-  // An entry of today with the date at column 24.
-  void addEntry(const std::string& name, const std::string& size) {
-    std::string line = name + " ";
-    line.append(22 - line.size() - size.size(), ' ');
-    line += size + " " + std::string(run_->stamps.runDate) + "  Uploaded file";
-    examineEntry(line, run_->stamps.runDate, run_->settings, run_->pass);
-  }
-
-  std::string defaultTop() const {
-    return "@X07" + spaces(19) + "Newarrivals - files uploaded on 03-05-96\r\n@X08" + kDashes +
-           "\r\n";
-  }
-
-  ScopedTempDir dir_;
-  ConsoleCapture console_;
-  std::unique_ptr<RunContext> run_;
-};
-
 TEST_F(BulletinStepTest, AnEmptyDayWritesTheDefaultSections) {
   runBulletinStep(*run_);
   EXPECT_EQ(console_.text(), "Creating bulletin for Main Board\n");
@@ -277,7 +202,7 @@ TEST_F(BulletinStepTest, TemplatesReplaceTheDefaultSections) {
        "one\r\n" + nameLine + footer},
       {"a last line without line end", [] { writeFile("NOVLST.TOP", "one\r\ntwo"); },
        "one\r\ntwo\r\n" + nameLine + footer},
-      {"a directory is no template", [] { ::mkdir("NOVLST.TOP", 0755); },
+      {"a directory is no template", [] { std::filesystem::create_directory("NOVLST.TOP"); },
        defaultTop() + nameLine + footer},
   };
   for (const Case& c : cases) {
@@ -309,88 +234,16 @@ TEST_F(BulletinStepTest, TemplatesShowTheStatisticsAfterTheirUpdates) {
             expanded + "@X08" + spaces(33) + "A.ZIP @X0FB.ZIP@X08\r\n" + expanded);
 }
 
-// The history and the record of the pass, as the failure cases below leave them: both are
-// rewritten before the bulletin is created.
-const char* const kStoredHistory = "03-04-96\r\n700\r\n7\r\n2\r\n03-01-96\r\n10\r\n1\r\n0\r\n";
-const char* const kStoredRecord = "0\r\n9\r\n01-02-96\r\n2\r\n";
-const char* const kNewHistory = "03-05-96\r\n1000\r\n1\r\n0\r\n03-04-96\r\n700\r\n7\r\n2\r\n";
-const char* const kNewRecord = "1000\r\n1\r\n03-05-96\r\n0\r\n";
-
-int failureCode(RunContext& run) {
-  try {
-    runBulletinStep(run);
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
-}
-
 TEST_F(BulletinStepTest, ADirectoryInPlaceOfTheBulletinEndsTheRun) {
   writeFile("YESTERDA.3", kStoredHistory);
   writeFile("RECORD.3", kStoredRecord);
-  ::mkdir("NOVLST.3", 0755);
+  std::filesystem::create_directory("NOVLST.3");
   addEntry("A.ZIP", "1000");
   EXPECT_EQ(failureCode(*run_), 21);  // EISDIR
   EXPECT_EQ(readFile("YESTERDA.3"), kNewHistory);
   EXPECT_EQ(readFile("RECORD.3"), kNewRecord);
   EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 ");
   EXPECT_EQ(listDirectory("NOVLST.3"), "");
-}
-
-TEST_F(BulletinStepTest, AFullDiskEndsTheRunWith101) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available here";
-  writeFile("YESTERDA.3", kStoredHistory);
-  writeFile("RECORD.3", kStoredRecord);
-  ASSERT_EQ(::symlink("/dev/full", "NOVLST.3"), 0);
-  addEntry("A.ZIP", "1000");
-  EXPECT_EQ(failureCode(*run_), 101);
-  EXPECT_EQ(readFile("YESTERDA.3"), kNewHistory);
-  EXPECT_EQ(readFile("RECORD.3"), kNewRecord);
-  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 ");
-  char target[64] = {};
-  EXPECT_EQ(::readlink("NOVLST.3", target, sizeof target - 1), 9);
-  EXPECT_STREQ(target, "/dev/full");
-}
-
-// Exit status of `body` run in a child process as user and group 65534, since permission
-// bits do not hold back root. kCouldNotDrop when the child cannot give up root.
-constexpr int kCouldNotDrop = 250;
-
-int exitStatusUnprivileged(const std::function<int()>& body) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0)) {
-      ::_exit(kCouldNotDrop);
-    }
-    ::_exit(body());
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-TEST_F(BulletinStepTest, AReadOnlyRecordEndsTheRunBeforeItIsTouched) {
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
-  writeFile("YESTERDA.3", kStoredHistory);
-  writeFile("RECORD.3", kStoredRecord);
-  writeFile("NOVLST.3", "yesterday's bulletin\r\n");
-  ASSERT_EQ(::chmod("YESTERDA.3", 0666), 0);
-  ASSERT_EQ(::chmod("NOVLST.3", 0666), 0);
-  ASSERT_EQ(::chmod("RECORD.3", 0444), 0);
-  addEntry("A.ZIP", "1000");
-  const int status = exitStatusUnprivileged([this] {
-    std::string childConsole;
-    console::captureInto(&childConsole);
-    return failureCode(*run_);
-  });
-  if (status == kCouldNotDrop) GTEST_SKIP() << "cannot run as user 65534 here";
-  EXPECT_EQ(status, 13);  // EACCES
-  EXPECT_EQ(readFile("YESTERDA.3"), kNewHistory);
-  EXPECT_EQ(readFile("RECORD.3"), kStoredRecord);
-  EXPECT_EQ(readFile("NOVLST.3"), "yesterday's bulletin\r\n");
-  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 ");
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include "core/pending_writes.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -38,7 +36,7 @@ std::string firstLine(const std::string& path) {
 int temporaryFiles() {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    if (entry.path().filename().string()[0] == '.') ++count;
+    if (utf8Name(entry.path())[0] == '.') ++count;
   }
   return count;
 }
@@ -55,35 +53,25 @@ int errorCodeOf(const std::function<void()>& action) {
 TEST(PendingWritesTest, FilesWaitForTheCommitAndReadBackAsWritten) {
   ScopedTempDir dir;
   writeFile("OLD.TXT", "old\r\n");
-  writeFile("REAL.TXT", "real\r\n");
-  ASSERT_EQ(::symlink("REAL.TXT", "LINK"), 0);
   PendingWrites writes;
   EXPECT_EQ(PendingWrites::active(), &writes);
   writeLines("OLD.TXT", "new");
   writeLines("NEW.TXT", "created");
-  writeLines("LINK", "through the link");
   // On disk nothing changed yet ...
   EXPECT_EQ(readFile("OLD.TXT"), "old\r\n");
   EXPECT_FALSE(fileExists("NEW.TXT"));
-  EXPECT_EQ(readFile("REAL.TXT"), "real\r\n");
-  // ... but the run reads and probes what it wrote, also by the link's name and its target's.
+  // ... but the run reads and probes what it wrote.
   EXPECT_EQ(firstLine("OLD.TXT"), "new");
   LineFile created;
   created.bind("NEW.TXT");
   EXPECT_TRUE(created.probe());
   EXPECT_EQ(firstLine("NEW.TXT"), "created");
-  EXPECT_EQ(firstLine("LINK"), "through the link");
-  EXPECT_EQ(firstLine("REAL.TXT"), "through the link");
 
   writes.commit();
   EXPECT_TRUE(writes.empty());
   EXPECT_EQ(readFile("OLD.TXT"), "new\r\n");
   EXPECT_EQ(readFile("NEW.TXT"), "created\r\n");
-  EXPECT_EQ(readFile("REAL.TXT"), "through the link\r\n");
-  struct stat status;
-  ASSERT_EQ(::lstat("LINK", &status), 0);
-  EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(listDirectory("."), "LINK NEW.TXT OLD.TXT REAL.TXT ");
+  EXPECT_EQ(listDirectory("."), "NEW.TXT OLD.TXT ");
   writes.commit();  // nothing pending: nothing to do
 }
 
@@ -127,29 +115,13 @@ TEST(PendingWritesTest, AFailedRenameKeepsTheFilesBeforeItAndDropsTheRest) {
   writeLines("B.TXT", "new");
   writeLines("C.TXT", "new");
   // B.TXT turns into a directory before the commit: no file can be renamed over it.
-  ASSERT_EQ(::unlink("B.TXT"), 0);
-  ASSERT_EQ(::mkdir("B.TXT", 0755), 0);
+  ASSERT_TRUE(std::filesystem::remove("B.TXT"));
+  ASSERT_TRUE(std::filesystem::create_directory("B.TXT"));
   writeFile("B.TXT/INSIDE", "");
   EXPECT_EQ(errorCodeOf([&] { writes.commit(); }), EISDIR);
   EXPECT_EQ(readFile("A.TXT"), "new\r\n");
   EXPECT_EQ(readFile("C.TXT"), "old\r\n");
   EXPECT_EQ(listDirectory("."), "A.TXT B.TXT C.TXT ");
-  EXPECT_TRUE(writes.empty());
-}
-
-TEST(PendingWritesTest, DevicesAreStillWrittenAtOnce) {
-  ScopedTempDir dir;
-  PendingWrites writes;
-  writeLines("/dev/null", "gone");
-  EXPECT_TRUE(writes.empty());
-  LineFile full;
-  full.bind("/dev/full");
-  EXPECT_EQ(errorCodeOf([&] {
-              full.openWrite();
-              full.writeLine("too much");
-              full.close();
-            }),
-            FileError::kDiskFull);
   EXPECT_TRUE(writes.empty());
 }
 

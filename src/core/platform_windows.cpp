@@ -104,8 +104,29 @@ int errnoOf(DWORD error) {
 
 int lastError() { return errnoOf(::GetLastError()); }
 
+// `path` as the API takes it. A path that may reach MAX_PATH characters once made absolute
+// gets "\\?\" in front of its full form, which lifts that limit; the host's own paths are
+// short and pass as they are.
+std::wstring apiPath(const std::string& path) {
+  std::wstring result = wide(path);
+  constexpr std::size_t kRoom = MAX_PATH - 12;  // what a directory's name may take
+  if (result.size() < kRoom && result.size() + ::GetCurrentDirectoryW(0, nullptr) < kRoom) {
+    return result;
+  }
+  if (result.rfind(L"\\\\?\\", 0) == 0) return result;
+  const DWORD length = ::GetFullPathNameW(result.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return result;
+  std::wstring full(length, L'\0');
+  full.resize(::GetFullPathNameW(result.c_str(), length, full.data(), nullptr));
+  if (full.rfind(L"\\\\", 0) == 0) {
+    // A network path, or a device ("\\.\NUL"), which needs no prefix.
+    return full.rfind(L"\\\\.\\", 0) == 0 ? full : L"\\\\?\\UNC\\" + full.substr(2);
+  }
+  return L"\\\\?\\" + full;
+}
+
 // The attributes of `path`, INVALID_FILE_ATTRIBUTES when there is nothing by that name.
-DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(wide(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(apiPath(path).c_str()); }
 
 bool isDirectoryPath(const std::string& path) {
   const DWORD attributes = attributesOf(path);
@@ -116,7 +137,7 @@ bool isDirectoryPath(const std::string& path) {
 // it can be told apart from a file. Access 0 only asks about the file, which no sharing of
 // another process can refuse.
 HANDLE openExisting(const std::string& path, DWORD access) {
-  return ::CreateFileW(wide(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  return ::CreateFileW(apiPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -135,6 +156,31 @@ std::string directoryPart(const std::string& path) {
 std::string namePart(const std::string& path) {
   const std::size_t separator = path.find_last_of("\\/");
   return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The code for a path Windows did not find, as POSIX tells it: ENOTDIR when a directory of
+// `path` is a file, ENOENT otherwise.
+int missingCode(const std::string& path) {
+  std::string directory = directoryPart(path);
+  while (!directory.empty()) {
+    while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) {
+      directory.pop_back();
+    }
+    if (directory.empty() || directory.back() == ':') break;
+    const DWORD attributes = attributesOf(directory);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ENOENT : ENOTDIR;
+    }
+    directory = directoryPart(directory);
+  }
+  return ENOENT;
+}
+
+// The code for the failed open of `path`.
+int openError(const std::string& path) {
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return missingCode(path);
+  return errnoOf(error);
 }
 
 // The path of an open file as Windows names it, without the "\\?\" it puts in front.
@@ -197,7 +243,7 @@ bool writeWhole(HANDLE handle, const char* data, std::size_t size) {
 
 int openForReading(const std::string& path, FileHandle& file) {
   const HANDLE handle = openExisting(path, GENERIC_READ);
-  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  if (handle == INVALID_HANDLE_VALUE) return openError(path);
   file = fileOf(handle);
   return 0;
 }
@@ -265,7 +311,7 @@ std::string writeTarget(const std::string& path) {
 
 int kindOfPath(const std::string& path, Kind& kind) {
   const HANDLE handle = openExisting(path, 0);
-  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  if (handle == INVALID_HANDLE_VALUE) return openError(path);
   const int error = kindOf(fileOf(handle), kind);
   ::CloseHandle(handle);
   return error;
@@ -273,7 +319,7 @@ int kindOfPath(const std::string& path, Kind& kind) {
 
 int openInPlace(const std::string& path, FileHandle& file) {
   if (isDirectoryPath(path)) return EISDIR;
-  const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+  const HANDLE handle = ::CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastError();
   file = fileOf(handle);
@@ -289,7 +335,7 @@ int createTemporaryBeside(const std::string& target, FileHandle& file, std::stri
     if (existing & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
     // Replacing a file needs the right to write it, as writing it in place would: a read-only
     // file, or one another program holds without sharing, is refused here.
-    const HANDLE check = ::CreateFileW(wide(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+    const HANDLE check = ::CreateFileW(apiPath(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (check == INVALID_HANDLE_VALUE) return lastError();
     ::CloseHandle(check);
@@ -301,7 +347,7 @@ int createTemporaryBeside(const std::string& target, FileHandle& file, std::stri
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = stem;
     for (int i = 0; i < 6; ++i) path += randomLetterOrDigit();
-    const HANDLE handle = ::CreateFileW(wide(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+    const HANDLE handle = ::CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                         CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       file = fileOf(handle);
@@ -315,7 +361,7 @@ int createTemporaryBeside(const std::string& target, FileHandle& file, std::stri
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
-  if (::MoveFileExW(wide(from).c_str(), wide(to).c_str(),
+  if (::MoveFileExW(apiPath(from).c_str(), apiPath(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return 0;
   }
@@ -335,7 +381,7 @@ int absolutePath(const std::string& path, std::string& absolute) {
 }
 
 int removeFile(const std::string& path) {
-  return ::DeleteFileW(wide(path).c_str()) ? 0 : lastError();
+  return ::DeleteFileW(apiPath(path).c_str()) ? 0 : lastError();
 }
 
 DiskFlush::~DiskFlush() {
@@ -363,7 +409,7 @@ int flushDirectory(const std::string&) { return 0; }
 // open of a file still named in the directory means another holder. No run ever finds a stale
 // lock: the lock is the handle's, and a file that is left (marking it failed) locks nothing.
 int lockDirectory(const std::string& directory, FileHandle& lock) {
-  std::wstring path = wide(directory);
+  std::wstring path = apiPath(directory);
   if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
   path += kLockFileName;
   for (int attempt = 0; attempt < 20; ++attempt) {
@@ -401,7 +447,7 @@ int lockDirectory(const std::string& directory, FileHandle& lock) {
 }
 
 int listDirectory(const std::string& directory, std::vector<std::string>& names) {
-  std::wstring pattern = wide(directory);
+  std::wstring pattern = apiPath(directory);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW entry;

@@ -1,16 +1,15 @@
 #include "host/host_files.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -48,7 +47,7 @@ std::string describe(const HostFiles::Conference& c) {
 
 TEST(HostFilesTest, AnswersEveryConferenceFromItsBlock) {
   ScopedTempDir dir;
-  ::mkdir("host", 0755);
+  std::filesystem::create_directory("host");
   writeFile("PCBOARD.DAT", mainFile("host/CONF.DAT"));
   std::vector<std::string> lines = block("Main Board", "host/MAIN.LST");
   for (const auto& more : {block("0 Closed", "host/CLOSED.LST"), block("", "EMPTY.LST"),
@@ -86,7 +85,7 @@ TEST(HostFilesTest, AnswersEveryConferenceFromItsBlock) {
 TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
   // A board copied from DOS: upper-case DOS paths in the files, mixed case on disk.
   ScopedTempDir dir;
-  for (const char* directory : {"c", "c/Pcb", "c/Pcb/Main"}) ::mkdir(directory, 0755);
+  std::filesystem::create_directories("c/Pcb/Main");
   writeFile("c/Pcb/PCBoard.Dat", mainFile("C:\\PCB\\MAIN\\CNAMES  "));
   std::vector<std::string> lines = block("Main Board", "c:/pcb/main/upload.dir");
   const std::vector<std::string> second = block("Other", "D:\\OTHER\\OTHER.DIR");
@@ -95,33 +94,45 @@ TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
   DriveMap drives;
   std::string error;
   ASSERT_TRUE(drives.add('C', "c", error)) << error;
-  char resolved[PATH_MAX];
-  const std::string c = ::realpath("c", resolved);  // a relative directory is resolved
+  std::string c;  // a relative directory is resolved
+  ASSERT_EQ(platform::absolutePath("c", c), 0);
+  // Each name as it is on disk; where the file system ignores case (Windows), as written.
+  const bool caseIgnored = fileExists("c/PCB/MAIN/CNAMES");
+  const auto path = [&](const std::string& onDisk, const std::string& written) {
+    std::string result = c;
+    for (const char letter : caseIgnored ? written : onDisk) {
+      result += letter == '/' ? platform::pathSeparator() : letter;
+    }
+    return result;
+  };
+  const std::string conferenceFile = path("/Pcb/Main/CNames", "/PCB/MAIN/CNAMES");
 
   HostFiles host(drives);
   const HostFiles::Conference main = host.lookUp(0, "C:\\PCB\\PCBOARD.DAT");
   EXPECT_EQ(describe(main), "found \"Main Board\" \"c:/pcb/main/upload.dir\"");
   EXPECT_EQ(main.conferenceFile.written, "C:\\PCB\\MAIN\\CNAMES  ");
-  EXPECT_EQ(main.conferenceFile.opened, c + "/Pcb/Main/CNames");
+  EXPECT_EQ(main.conferenceFile.opened, conferenceFile);
   EXPECT_EQ(main.listing.written, "c:/pcb/main/upload.dir");
-  EXPECT_EQ(main.listing.opened, c + "/Pcb/Main/upload.dir");  // not there: kept as written
+  // Not there: kept as written.
+  EXPECT_EQ(main.listing.opened, path("/Pcb/Main/upload.dir", "/pcb/main/upload.dir"));
   EXPECT_FALSE(main.listing.driveNotMapped);
   const HostFiles::Conference other = host.lookUp(1, "C:\\PCB\\PCBOARD.DAT");
   EXPECT_EQ(describe(other), "found \"Other\" \"D:\\OTHER\\OTHER.DIR\"");
-  EXPECT_TRUE(other.listing.driveNotMapped);
+  EXPECT_EQ(other.listing.driveNotMapped, !platform::drivePathsAreNative());
 
   // Where PCBOARD.DAT was looked for shows when it is not found: here a file named
-  // "C:\PCB\PCBOARD.DAT" in the current directory, as no drive is mapped.
+  // "C:\PCB\PCBOARD.DAT" in the current directory, as no drive is mapped (on Windows the
+  // machine's own C:\PCB, which the test machine lacks).
   HostFiles unmapped;
   const HostFiles::Conference missing = unmapped.lookUp(0, "C:\\PCB\\PCBOARD.DAT");
   EXPECT_EQ(missing.outcome, Outcome::kNoMainFile);
   EXPECT_EQ(missing.file.opened, "C:\\PCB\\PCBOARD.DAT");
-  EXPECT_TRUE(missing.file.driveNotMapped);
+  EXPECT_EQ(missing.file.driveNotMapped, !platform::drivePathsAreNative());
   // The setting in another case, with a trailing tab.
   HostFiles lowerCase(drives);
   const HostFiles::Conference found = lowerCase.lookUp(0, "c:\\pcb\\pcboard.dat\t");
   EXPECT_EQ(found.outcome, Outcome::kFound);
-  EXPECT_EQ(found.conferenceFile.opened, c + "/Pcb/Main/CNames");
+  EXPECT_EQ(found.conferenceFile.opened, conferenceFile);
 }
 
 TEST(HostFilesTest, MissingFilesAreReported) {

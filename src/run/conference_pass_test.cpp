@@ -1,7 +1,6 @@
 #include "run/conference_pass.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -157,7 +156,7 @@ TEST(ConferencePassTest, PassesThatEndEarlyWriteNothing) {
   const std::string found = "Reading Main Board\n";
   const Case cases[] = {
       {"no PCBOARD.DAT", [] {}, "Error (Cant find PCBOARD.DAT)\n"},
-      {"PCBOARD.DAT is a directory", [] { ::mkdir("PCBOARD.DAT", 0755); },
+      {"PCBOARD.DAT is a directory", [] { std::filesystem::create_directory("PCBOARD.DAT"); },
        "Error (Cant find PCBOARD.DAT)\n"},
       {"PCBOARD.DAT of 30 lines names no conference file",
        [] {
@@ -177,7 +176,7 @@ TEST(ConferencePassTest, PassesThatEndEarlyWriteNothing) {
       {"conference file is a directory",
        [] {
          writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
-         ::mkdir("CONF.DAT", 0755);
+         std::filesystem::create_directory("CONF.DAT");
        },
        ""},
       {"conference marked 0",
@@ -209,7 +208,7 @@ TEST(ConferencePassTest, PassesThatEndEarlyWriteNothing) {
        [] {
          writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
          writeFile("CONF.DAT", conferenceFile(33, {{1, "Main Board"}, {15, "MAIN.LST"}}));
-         ::mkdir("MAIN.LST", 0755);
+         std::filesystem::create_directory("MAIN.LST");
        },
        found},
       {"empty listing",

@@ -3,7 +3,6 @@
 #include "run/settings.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -220,7 +219,7 @@ TEST_F(SettingsTest, CutsLongSettingsAt255) {
 }
 
 TEST_F(SettingsTest, ADirectoryOfThatNameEndsTheRunAndIsNotCreatedOver) {
-  ASSERT_EQ(::mkdir("NOVLST.CFG", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CFG"));
   load();
   EXPECT_EQ(code_, 21);
   EXPECT_EQ(console_, "");

@@ -1,7 +1,6 @@
 #include "stats/history.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -107,7 +106,7 @@ TEST(HistoryTest, ThePreviousDayIsTheLastDayThatRan) {
 
 TEST(HistoryTest, AHistoryThatCannotBeWrittenEndsTheRun) {
   ScopedTempDir dir;
-  ::mkdir("YESTERDA.0", 0755);
+  std::filesystem::create_directory("YESTERDA.0");
   try {
     updateHistory("0", day("03-05-96", "100", "7", "0"));
     FAIL() << "a directory in place of the history was written";

@@ -1,9 +1,10 @@
 #include "stats/record.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,14 @@ std::string describe(const Record& r) {
          r.date.str() + "|" + r.nuked.str();
 }
 
-ino_t inodeOf(const char* path) {
-  struct stat status {};
-  return ::stat(path, &status) == 0 ? status.st_ino : 0;
+// Dates the file at `path` back by a year and gives its time stamp then: a file that stands
+// keeps it, a file written anew gets the time of its writing.
+std::filesystem::file_time_type backdate(const char* path) {
+  std::error_code missing;
+  const auto now = std::filesystem::last_write_time(path, missing);
+  if (missing) return {};
+  std::filesystem::last_write_time(path, now - std::chrono::hours(24 * 365));
+  return std::filesystem::last_write_time(path);
 }
 
 TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
@@ -65,14 +71,15 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     if (c.stored) writeFile("RECORD.3", *c.stored);
-    const ino_t before = inodeOf("RECORD.3");
+    const auto before = backdate("RECORD.3");
     const Record record = updateRecord("3", c.bytesToday, today(c.bytesToday));
     EXPECT_EQ(describe(record), c.record);
     if (c.written) {
       EXPECT_EQ(readFile("RECORD.3"), *c.written);
     } else {
       EXPECT_EQ(readFile("RECORD.3"), *c.stored);
-      EXPECT_EQ(inodeOf("RECORD.3"), before) << "a standing record was rewritten";
+      EXPECT_TRUE(std::filesystem::last_write_time("RECORD.3") == before)
+          << "a standing record was rewritten";
     }
     EXPECT_EQ(listDirectory("."), "RECORD.3 ");
   }
@@ -98,7 +105,7 @@ TEST(RecordTest, AnInvalidRecordNumberEndsTheRunWith106) {
 
 TEST(RecordTest, ARecordThatCannotBeWrittenEndsTheRun) {
   ScopedTempDir dir;
-  ::mkdir("RECORD.3", 0755);
+  std::filesystem::create_directory("RECORD.3");
   try {
     updateRecord("3", 100, today(100));
     FAIL() << "a directory in place of the record was written";

@@ -1,9 +1,10 @@
 // Test helper: runs the built novlst in the current directory as its own process, with
-// standard output and standard error caught apart, so that tests see exactly what cron would.
+// standard output and standard error caught apart, so that tests see exactly what cron (or the
+// Windows task scheduler) would. One implementation per platform (binary_run_posix.cpp,
+// binary_run_windows.cpp).
 #pragma once
 
-#include <sys/resource.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,11 @@ struct Outcome {
   std::string err;
 };
 
+// Limits only POSIX can set; a Windows run with either set fails the calling test.
 struct BinaryRunLimits {
+  static constexpr std::uint64_t kNoLimit = UINT64_MAX;
   // The disk takes no file beyond this many bytes.
-  rlim_t fileSizeLimit = RLIM_INFINITY;
+  std::uint64_t fileSizeLimit = kNoLimit;
   // Run as user and group 65534 when the tests run as root, so that permission bits hold.
   bool unprivileged = false;
 };
@@ -26,5 +29,3 @@ inline constexpr int kCouldNotDropPrivileges = 250;
 // Runs the binary with `arguments` and an environment that asks for colours (which a pipe
 // must not get).
 Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits = {});
-
-std::vector<char*> argumentVector(std::vector<std::string>& arguments);

@@ -1,11 +1,10 @@
 // Runs of the built novlst binary in a directory of their own, started and finished apart, for
 // what only the real process shows: a kill at any moment, two runs at once, a time limit, its
-// peak memory.
+// peak memory. One implementation per platform (timed_run_posix.cpp, timed_run_windows.cpp).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,13 +20,22 @@ struct TimedRunResult {
   bool timedOut = false;  // it was still running at the time limit and was killed
   std::string out;
   std::string err;
-  long peakKiB = 0;  // the largest resident size the process reached
+  long peakKiB = 0;  // the largest resident size (on Windows working set) the process reached
+};
+
+// A run started and not yet finished: its process and the files its output goes to.
+struct StartedRun {
+  std::intptr_t process = -1;  // the process id on POSIX, the process handle on Windows
+  std::string outPath;
+  std::string errPath;
 };
 
 // Starts the run; its standard output and standard error go to files beside its directory.
-pid_t startTimedRun(const TimedRunSpec& spec);
+StartedRun startTimedRun(const TimedRunSpec& spec);
+// Ends the started run at once, as a power cut or kill -9 would: it gets no chance to tidy up.
+void killTimedRun(const StartedRun& run);
 // Waits for a started run, killing it when it is still running after `limit`.
-TimedRunResult finishTimedRun(pid_t child, const TimedRunSpec& spec,
+TimedRunResult finishTimedRun(const StartedRun& run,
                               std::chrono::milliseconds limit = std::chrono::seconds(60));
 TimedRunResult timedRun(const TimedRunSpec& spec,
                         std::chrono::milliseconds limit = std::chrono::seconds(60));

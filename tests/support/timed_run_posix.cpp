@@ -1,5 +1,3 @@
-#include "support/timed_run.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "support/temp_dir.hpp"
+#include "support/timed_run.hpp"
 
 namespace {
 
@@ -23,9 +22,9 @@ std::string errPath(const TimedRunSpec& spec, pid_t process) {
 
 }  // namespace
 
-pid_t startTimedRun(const TimedRunSpec& spec) {
+StartedRun startTimedRun(const TimedRunSpec& spec) {
   const pid_t child = ::fork();
-  if (child != 0) return child;
+  if (child != 0) return StartedRun{child, outPath(spec, child), errPath(spec, child)};
   const pid_t self = ::getpid();
   const int out = ::open(outPath(spec, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   const int err = ::open(errPath(spec, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -42,9 +41,13 @@ pid_t startTimedRun(const TimedRunSpec& spec) {
   ::_exit(127);
 }
 
-TimedRunResult finishTimedRun(pid_t child, const TimedRunSpec& spec,
-                              std::chrono::milliseconds limit) {
+void killTimedRun(const StartedRun& run) {
+  if (run.process > 0) ::kill(static_cast<pid_t>(run.process), SIGKILL);
+}
+
+TimedRunResult finishTimedRun(const StartedRun& run, std::chrono::milliseconds limit) {
   TimedRunResult result;
+  const auto child = static_cast<pid_t>(run.process);
   if (child < 0) return result;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
@@ -60,13 +63,13 @@ TimedRunResult finishTimedRun(pid_t child, const TimedRunSpec& spec,
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   result.peakKiB = usage.ru_maxrss;
-  result.out = readFile(outPath(spec, child));
-  result.err = readFile(errPath(spec, child));
-  ::unlink(outPath(spec, child).c_str());
-  ::unlink(errPath(spec, child).c_str());
+  result.out = readFile(run.outPath);
+  result.err = readFile(run.errPath);
+  ::unlink(run.outPath.c_str());
+  ::unlink(run.errPath.c_str());
   return result;
 }
 
 TimedRunResult timedRun(const TimedRunSpec& spec, std::chrono::milliseconds limit) {
-  return finishTimedRun(startTimedRun(spec), spec, limit);
+  return finishTimedRun(startTimedRun(spec), limit);
 }

@@ -1,13 +1,16 @@
-#include "support/binary_run.hpp"
-
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "support/binary_run.hpp"
+
+namespace {
 
 std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
   std::vector<char*> vector;
@@ -15,6 +18,8 @@ std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
   vector.push_back(nullptr);
   return vector;
 }
+
+}  // namespace
 
 Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
   arguments.insert(arguments.begin(), NOVLST_BINARY);
@@ -31,9 +36,10 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
     ::close(err[1]);
     ::setenv("TERM", "xterm", 1);
     ::unsetenv("NO_COLOR");
-    if (limits.fileSizeLimit != RLIM_INFINITY) {
+    if (limits.fileSizeLimit != BinaryRunLimits::kNoLimit) {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit = {limits.fileSizeLimit, limits.fileSizeLimit};
+      const auto bytes = static_cast<rlim_t>(limits.fileSizeLimit);
+      const rlimit limit = {bytes, bytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (limits.unprivileged && ::geteuid() == 0 &&

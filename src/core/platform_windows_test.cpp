@@ -1,0 +1,210 @@
+// What only Windows has: paths with drive letters, backslashes and network roots, the host's
+// code page 437 names reaching the disk as UTF-8, devices such as NUL, read-only files, files
+// another program holds without sharing, and the lock file of a working directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/file_error.hpp"
+#include "core/line_file.hpp"
+#include "core/platform.hpp"
+#include "host/drive_map.hpp"
+#include "run/leftover_temporaries.hpp"
+#include "run/run_lock.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+int errorCodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FileError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+TEST(WindowsPathTest, HostPathsInCodePage437BecomeUtf8) {
+  const struct {
+    std::string bytes;
+    std::string path;
+  } rows[] = {
+      {"C:\\PCB\\MAIN\\CNAMES", "C:\\PCB\\MAIN\\CNAMES"},
+      {"C:\\PCB\\\x8eRGER\\UPLOADS.LST", "C:\\PCB\\\xc3\x84RGER\\UPLOADS.LST"},  // Ä
+      {"\x81\xe1\xa4.DIR", "\xc3\xbc\xc3\x9f\xc3\xb1.DIR"},                      // üßñ
+      {"BOX\xb3\xdb", "BOX\xe2\x94\x82\xe2\x96\x88"},                            // │█
+      {"", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    EXPECT_EQ(platform::hostPathBytesToPath(row.bytes), row.path);
+  }
+}
+
+TEST(WindowsPathTest, KnowsTheRootsOfAbsolutePaths) {
+  const struct {
+    const char* path;
+    std::size_t root;
+  } rows[] = {
+      {"C:\\PCB", 3},
+      {"c:/pcb", 3},
+      {"D:\\", 3},
+      {"\\\\server\\share\\PCB", 15},
+      {"\\\\server\\share", 14},
+      {"\\PCB", 0},
+      {"C:PCB", 0},
+      {"PCB\\MAIN", 0},
+      {"", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(platform::absoluteRootLength(row.path), row.root);
+  }
+  EXPECT_TRUE(platform::isPathSeparator('\\'));
+  EXPECT_TRUE(platform::isPathSeparator('/'));
+  EXPECT_EQ(platform::pathSeparator(), '\\');
+  EXPECT_TRUE(platform::drivePathsAreNative());
+}
+
+TEST(WindowsPathTest, AHostPathBeyondAsciiOpensItsFile) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory(fsPath("\xc3\x84RGER"));
+  writeFile("\xc3\x84RGER/UPLOADS.LST", "found\r\n");
+  const ResolvedPath path = DriveMap().resolve("\x8eRGER\\UPLOADS.LST");
+  EXPECT_EQ(path.written, "\x8eRGER\\UPLOADS.LST");
+  EXPECT_EQ(path.opened, "\xc3\x84RGER\\UPLOADS.LST");
+  LineFile file;
+  file.bind(path.opened);
+  ASSERT_TRUE(file.probe());
+  file.openRead();
+  EXPECT_EQ(file.readLine().view(), "found");
+  file.close();
+}
+
+TEST(WindowsPathTest, MapsADriveToAWindowsDirectory) {
+  ScopedTempDir dir;
+  std::filesystem::create_directories("boards/pcb/PCB/MAIN");
+  writeFile("boards/pcb/PCB/MAIN/CNAMES", "x\r\n");
+  const std::string boards = dir.path() + "\\boards\\pcb";
+  const std::string drive = dir.path().substr(0, 3);  // "C:\" of the temporary directory
+  const struct {
+    std::string given;
+    std::string directory;
+  } rows[] = {
+      {boards, boards},
+      {boards + "\\", boards},
+      {boards + "\\.\\", boards},
+      {dir.path() + "/boards/pcb/", dir.path() + "/boards/pcb"},
+      {drive, drive},
+      {"boards\\pcb", boards},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.given);
+    DriveMap drives;
+    std::string error;
+    ASSERT_TRUE(drives.add('C', row.given, error)) << error;
+    EXPECT_EQ(drives.resolve("C:").opened, row.directory);
+  }
+  DriveMap drives;
+  std::string error;
+  ASSERT_TRUE(drives.addMapping("C=" + boards, error)) << error;
+  const ResolvedPath cnames = drives.resolve("C:\\PCB\\MAIN\\CNAMES");
+  EXPECT_EQ(cnames.opened, boards + "\\PCB\\MAIN\\CNAMES");
+  EXPECT_EQ(readFile(cnames.opened), "x\r\n");
+  // The file system ignores case: the name is found as written.
+  EXPECT_EQ(drives.resolve("c:/pcb/main/cnames").opened, boards + "\\pcb\\main\\cnames");
+  EXPECT_EQ(readFile(drives.resolve("c:/pcb/main/cnames").opened), "x\r\n");
+}
+
+TEST(WindowsFileTest, DevicesAreNoFilesAndAreWrittenInPlace) {
+  ScopedTempDir dir;
+  LineFile device;
+  device.bind("NUL");
+  EXPECT_FALSE(device.probe());
+  EXPECT_EQ(device.check().state, Presence::State::kNotRegular);
+  device.openWrite();
+  device.writeLine("gone");
+  device.close();
+  EXPECT_EQ(listDirectory("."), "");
+}
+
+TEST(WindowsFileTest, AReadOnlyFileIsReadButNeverReplaced) {
+  ScopedTempDir dir;
+  writeFile("LOCKED.TXT", "old\r\n");
+  std::filesystem::permissions("LOCKED.TXT",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  LineFile file;
+  file.bind("LOCKED.TXT");
+  EXPECT_TRUE(file.probe());
+  EXPECT_EQ(errorCodeOf([&] { file.openWrite(); }), EACCES);
+  EXPECT_EQ(readFile("LOCKED.TXT"), "old\r\n");
+  EXPECT_EQ(listDirectory("."), "LOCKED.TXT ");
+}
+
+TEST(WindowsFileTest, AFileHeldWithoutSharingIsUnreadableAndKeptWhole) {
+  ScopedTempDir dir;
+  writeFile("HELD.TXT", "old\r\n");
+  const HANDLE held = ::CreateFileW(L"HELD.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  LineFile file;
+  file.bind("HELD.TXT");
+  const Presence presence = file.check();
+  EXPECT_EQ(presence.state, Presence::State::kUnreadable);
+  EXPECT_EQ(presence.error, EACCES);
+  EXPECT_EQ(errorCodeOf([&] { file.openWrite(); }), EACCES);
+  ::CloseHandle(held);
+  EXPECT_EQ(readFile("HELD.TXT"), "old\r\n");
+  EXPECT_EQ(listDirectory("."), "HELD.TXT ");
+}
+
+TEST(WindowsFileTest, ReplacesAFileAReaderHasOpen) {
+  ScopedTempDir dir;
+  writeFile("NOVLST.0", "old\r\n");
+  // A caller reading the bulletin, as the C runtime opens it: sharing reading and writing.
+  const HANDLE reader = ::CreateFileW(L"NOVLST.0", GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  LineFile file;
+  file.bind("NOVLST.0");
+  file.openWrite();
+  file.writeLine("new");
+  file.close();
+  ::CloseHandle(reader);
+  EXPECT_EQ(readFile("NOVLST.0"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
+}
+
+TEST(WindowsLockTest, TheLockFileIsHiddenIsNoLeftoverAndGoesWithTheLock) {
+  ScopedTempDir dir;
+  {
+    RunLock lock;
+    std::vector<std::string> names;
+    ASSERT_EQ(platform::listDirectory(".", names), 0);
+    ASSERT_EQ(names, std::vector<std::string>{"NOVLST.LCK"});
+    EXPECT_FALSE(isLeftoverTemporary(names[0]));
+    const DWORD attributes = ::GetFileAttributesW(L"NOVLST.LCK");
+    // Marked for deletion, the file cannot even be asked for its attributes any more.
+    EXPECT_TRUE(attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_HIDDEN));
+    removeLeftoverTemporaries();
+    EXPECT_EQ(errorCodeOf([] { RunLock second; }), FileError::kLocked);
+  }
+  EXPECT_EQ(listDirectory("."), "");
+  // A lock file that was left (its holder ended before it could mark it) locks nothing.
+  writeFile("NOVLST.LCK", "");
+  {
+    RunLock lock;
+    EXPECT_EQ(errorCodeOf([] { RunLock second; }), FileError::kLocked);
+  }
+  EXPECT_EQ(listDirectory("."), "");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+// The built binary where only POSIX can set the scene: a file size limit that plays a full
+// disk, and a pseudo-terminal that shows the colours it writes to a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
+const std::string kFirstRun = kBanner +
+                              "Creating novlst.cfg                      DONE.\n"
+                              "Creating novlst.cnf                      DONE.\n"
+                              "Error (Cant find PCBOARD.DAT)\n";
+// What a first run says on standard error: the default PCBOARD.DAT does not exist here, as
+// its drive is not mapped.
+const std::string kNoMainFile =
+    "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing (drive "
+    "C: is not mapped; see --drive)\n";
+const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
+
+std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
+  std::vector<char*> vector;
+  for (std::string& argument : arguments) vector.push_back(argument.data());
+  vector.push_back(nullptr);
+  return vector;
+}
+
+// Runs the binary with standard output and standard error on a pseudo-terminal set to pass
+// bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
+Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment) {
+  Outcome outcome;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return outcome;
+  const std::string terminalName = ::ptsname(master);
+  const pid_t child = ::fork();
+  if (child < 0) return outcome;
+  if (child == 0) {
+    ::setsid();
+    const int terminal = ::open(terminalName.c_str(), O_RDWR);
+    if (terminal < 0) ::_exit(126);
+    termios settings;
+    ::tcgetattr(terminal, &settings);
+    ::cfmakeraw(&settings);
+    ::tcsetattr(terminal, TCSANOW, &settings);
+    ::dup2(terminal, STDOUT_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+    ::close(master);
+    ::unsetenv("NO_COLOR");
+    ::unsetenv("TERM");
+    for (const auto& [name, value] : environment) ::setenv(name, value, 1);
+    std::vector<std::string> arguments = {NOVLST_BINARY};
+    std::vector<char*> argv = argumentVector(arguments);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  // Holding the terminal open here keeps what the child wrote readable after it has exited.
+  const int holder = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
+  int status = 0;
+  bool exited = false;
+  for (int waited = 0; waited < 600; ++waited) {
+    exited = exited || ::waitpid(child, &status, WNOHANG) == child;
+    pollfd fd = {master, POLLIN, 0};
+    if (::poll(&fd, 1, exited ? 0 : 50) <= 0) {
+      if (exited) break;
+      continue;
+    }
+    char buffer[4096];
+    const ssize_t count = ::read(master, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    outcome.out.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (holder >= 0) ::close(holder);
+  ::close(master);
+  if (!exited) exited = ::waitpid(child, &status, 0) == child;
+  if (exited && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  return outcome;
+}
+
+int countOf(const std::string& text, char c) {
+  int count = 0;
+  for (const char each : text) count += each == c;
+  return count;
+}
+
+class PosixCommandLineTest : public ::testing::Test {
+ protected:
+  ScopedTempDir dir_;
+};
+
+TEST_F(PosixCommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
+  const Outcome outcome = runBinary({}, {.fileSizeLimit = 100});
+  EXPECT_EQ(outcome.status, 101);
+  EXPECT_EQ(outcome.err.rfind("novlst: error 101: ", 0), 0u) << outcome.err;
+  EXPECT_NE(outcome.err.find("NOVLST.CFG"), std::string::npos) << outcome.err;
+  EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
+  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      \n");
+  EXPECT_EQ(listDirectory("."), "") << "neither a part of the file nor its temporary stays";
+}
+
+const std::string kGrey = "\x1b[37m";
+const std::string kDarkGrey = "\x1b[90m";
+const std::string kLightBlue = "\x1b[94m";
+const std::string kDefault = "\x1b[39m";
+
+TEST_F(PosixCommandLineTest, ColoursATerminalAndRestoresItsDefault) {
+  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
+                             kDarkGrey + "Creating novlst.cfg                      " + kGrey +
+                             "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
+                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kNoMainFile +
+                             kDefault);
+}
+
+TEST_F(PosixCommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
+  writeFile("NOVLST.CFG", kInvalidHeight);
+  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
+                             kDarkGrey + "Reading novlst.cfg                       \n" + kDefault +
+                             "novlst: error 106: invalid number in NOVLST.CFG\n");
+}
+
+TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
+  for (const auto& variable :
+       std::vector<std::pair<const char*, const char*>>{{"NO_COLOR", "1"}, {"TERM", "dumb"}}) {
+    SCOPED_TRACE(std::string(variable.first) + "=" + variable.second);
+    ScopedTempDir fresh;
+    const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
+    if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, kFirstRun + kNoMainFile);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// What a sysop learns from a run where only POSIX can set the scene: a listing that is a pipe
+// with no writer is named with its reason, and the program's own files that exist but may not
+// be read by the run's user (65534) are never created over.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
+const std::string kReadingBoth =
+    "Reading novlst.cfg                       DONE.\n"
+    "Reading novlst.cnf                       DONE.\n";
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// `count` lines of host settings with `line` at `number` (counted from 1).
+std::string hostLines(int count, const std::map<int, std::string>& set) {
+  std::vector<std::string> lines(static_cast<std::size_t>(count), "0");
+  for (const auto& [number, text] : set) lines[static_cast<std::size_t>(number - 1)] = text;
+  return crlf(lines);
+}
+
+// A board of one conference, "Main", whose listing holds one upload of 03-05-26.
+void writeBoard() {
+  writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
+  writeFile("NOVLST.CNF", "0\r\n");
+  writeFile("PCBOARD.DAT", hostLines(40, {{31, "CONF.DAT"}}));
+  writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "MAIN.LST"}}));
+  writeFile("MAIN.LST", crlf({"A.ZIP            1000 03-05-26  An upload"}));
+}
+
+// Every file below the current directory with its bytes, and every directory.
+std::map<std::string, std::string> snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string path = entry.path().string();
+    files[path] = entry.is_regular_file() ? readFile(path) : std::string("<not a file>");
+  }
+  return files;
+}
+
+TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
+  ScopedTempDir dir;
+  writeBoard();
+  std::filesystem::remove("MAIN.LST");
+  ASSERT_EQ(::mkfifo("MAIN.LST", 0644), 0);
+  const auto before = snapshot();
+  for (const bool dryRun : {false, true}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
+    std::vector<std::string> arguments = {"--date", "2026-03-05"};
+    if (dryRun) arguments.push_back("--dry-run");
+    const Outcome outcome = runBinary(arguments);
+    EXPECT_EQ(outcome.status, dryRun ? 1 : 0);
+    EXPECT_EQ(outcome.out, kBanner + kReadingBoth + "Reading Main\n");
+    EXPECT_EQ(outcome.err,
+              "novlst: conference 0: no bulletin: listing \"MAIN.LST\" is not a regular file "
+              "(line 15 of the conference file)\n");
+    EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";
+  }
+}
+
+TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
+  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  for (const char* name : {"NOVLST.CFG", "NOVLST.CNF"}) {
+    SCOPED_TRACE(name);
+    ScopedTempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    writeBoard();
+    writeFile("NOVLST.CNF", "0\r\n3\r\n");
+    ::chmod(name, 0200);  // write-only: exists, but cannot be read
+    const auto before = snapshot();
+    const Outcome outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+    EXPECT_EQ(outcome.status, 13) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("novlst: error 13: cannot open " + std::string(name), 0), 0u)
+        << outcome.err;
+    EXPECT_EQ(snapshot(), before);
+    ::chmod(name, 0644);
+    EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n3\r\n");
+  }
+}
+
+}  // namespace

@@ -90,7 +90,8 @@ TEST(ColourWantedTest, NotForAFileOrNoFileAtAll) {
   ScopedTempDir dir;
   writeFile("CAPTURE", "");
   platform::FileHandle file = platform::kNoFile;
-  ASSERT_EQ(platform::openForReading("CAPTURE", file), 0);
+  platform::FileFacts facts;
+  ASSERT_EQ(platform::openForReading("CAPTURE", file, facts), 0);
   EXPECT_FALSE(console::colourWanted(file));
   (void)platform::closeFile(file);
   EXPECT_FALSE(console::colourWanted(platform::kNoFile));

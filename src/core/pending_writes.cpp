@@ -11,8 +11,10 @@ PendingWrites* activeSet = nullptr;
 
 // "dir/name" -> "dir/", "name" -> ".".
 std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  for (std::size_t end = path.size(); end > 0; --end) {
+    if (platform::isPathSeparator(path[end - 1])) return path.substr(0, end);
+  }
+  return ".";
 }
 
 }  // namespace
@@ -31,16 +33,7 @@ PendingWrites* PendingWrites::active() { return activeSet; }
 
 int PendingWrites::noteWritten(platform::FileHandle file, const std::string& temporary,
                                const std::string& shownPath) {
-  // The files made in one directory lie on its file system: the first one noted there
-  // stands for the others.
-  const std::string directory = directoryOf(temporary);
-  if (std::find(notedDirectories_.begin(), notedDirectories_.end(), directory) !=
-      notedDirectories_.end()) {
-    return 0;
-  }
-  if (const int error = flush_.note(file, shownPath)) return error;
-  notedDirectories_.push_back(directory);
-  return 0;
+  return flush_.note(file, directoryOf(temporary), shownPath);
 }
 
 void PendingWrites::add(const std::string& target, const std::string& temporary,
@@ -71,7 +64,6 @@ void PendingWrites::dropFrom(std::size_t first) {
 void PendingWrites::commit() {
   if (entries_.empty()) return;
   std::string failedPath;
-  notedDirectories_.clear();  // the flush forgets what it kept
   if (const int error = flush_.flush(failedPath)) {
     // Renaming data that may not be on the disk could leave an empty file after a power cut
     // where the old one stood: every file stays as it was.

@@ -57,5 +57,4 @@ class PendingWrites {
   std::vector<Entry> entries_;                            // in the order they were added
   std::unordered_map<std::string, std::size_t> current_;  // target -> its standing entry
   platform::DiskFlush flush_;
-  std::vector<std::string> notedDirectories_;  // those whose file system flush_ covers
 };

@@ -29,6 +29,7 @@ struct FileFacts {
   // Who may do what with the file, as createTemporaryBeside() copies it to a replacement:
   // on POSIX systems the permission bits (st_mode & 07777) and the owner's user and group
   // ids. Systems without them may keep there what their createTemporaryBeside() needs.
+  // Windows keeps the file's attributes (FILE_ATTRIBUTE_...) in `mode`.
   std::uint32_t mode = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
@@ -124,10 +125,12 @@ class DiskFlush {
   DiskFlush& operator=(const DiskFlush&) = delete;
   ~DiskFlush();  // lets go of what it keeps, flushing nothing
 
-  // Notes `file`, open for writing and written whole, before it is closed: flush() makes its
-  // data durable. `label` names it in an error. Returns 0, or the system's code (then the
-  // file's data is not covered).
-  int note(FileHandle file, const std::string& label);
+  // Notes `file`, a file of `directory` open for writing and written whole, before it is
+  // closed: flush() makes its data durable. `label` names it in an error. Returns 0, or the
+  // system's code (then the file's data is not covered). POSIX flushes file systems, so the
+  // first file noted in a directory stands for those noted there after it, which cost
+  // nothing; Windows flushes each file here, as it is noted.
+  int note(FileHandle file, const std::string& directory, const std::string& label);
   // Makes the data of every file noted so far durable and forgets them; returns 0. On
   // failure returns the system's code and sets `failedLabel` to the label of a file whose
   // data may not be on the disk; the rest are forgotten too.
@@ -140,6 +143,7 @@ class DiskFlush {
     std::string label;
   };
   std::vector<Kept> kept_;
+  std::vector<std::string> directories_;  // those whose file system a kept file covers
 };
 
 // Makes the entries of `directory` durable (the names just renamed into it) and returns 0;

@@ -281,18 +281,27 @@ DiskFlush::~DiskFlush() {
   for (const Kept& kept : kept_) ::close(descriptor(kept.file));
 }
 
-int DiskFlush::note(FileHandle file, const std::string& label) {
+int DiskFlush::note(FileHandle file, const std::string& directory, const std::string& label) {
+  // The files made in one directory lie on its file system: the first one noted there
+  // stands for the others.
+  for (const std::string& noted : directories_) {
+    if (noted == directory) return 0;
+  }
   struct stat status;
   if (::fstat(descriptor(file), &status) != 0) return errno;
   const auto fileSystem = static_cast<std::uint64_t>(status.st_dev);
   for (const Kept& kept : kept_) {
-    if (kept.fileSystem == fileSystem) return 0;
+    if (kept.fileSystem == fileSystem) {
+      directories_.push_back(directory);
+      return 0;
+    }
   }
   // A descriptor of the file system's first written file, kept open from before that file
   // was closed, so that syncfs reports every write error the file system met since.
   const int copy = ::fcntl(descriptor(file), F_DUPFD_CLOEXEC, 3);
   if (copy < 0) return errno;
   kept_.push_back(Kept{fileSystem, copy, label});
+  directories_.push_back(directory);
   return 0;
 }
 
@@ -306,6 +315,7 @@ int DiskFlush::flush(std::string& failedLabel) {
     ::close(descriptor(kept.file));
   }
   kept_.clear();
+  directories_.clear();
   return failure;
 }
 

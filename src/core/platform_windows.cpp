@@ -239,31 +239,52 @@ bool writeWhole(HANDLE handle, const char* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
+// Windows knows no FIFOs or device files among a disk's names: a disk file is a directory or
+// a regular file, anything else (a console, NUL, a pipe, a port) is a device. `mode` keeps
+// the attributes, which createTemporaryBeside() copies.
+int factsOf(HANDLE handle, FileFacts& facts) {
+  ::SetLastError(ERROR_SUCCESS);
+  const DWORD type = ::GetFileType(handle);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) return lastError();
+  facts = FileFacts();
+  if (type != FILE_TYPE_DISK) return 0;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!::GetFileInformationByHandle(handle, &information)) return lastError();
+  const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  facts.kind = directory ? Kind::kDirectory : Kind::kRegular;
+  if (!directory) {
+    facts.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                 information.nFileSizeLow;
+  }
+  facts.mode = information.dwFileAttributes;
+  return 0;
+}
 
-int openForReading(const std::string& path, FileHandle& file) {
-  const HANDLE handle = openExisting(path, GENERIC_READ);
+// Opens `path` with `access` and sets `file` and `facts`. With `followLink` false a name that
+// is a reparse point (a symbolic link, a junction) is not followed and gives ELOOP.
+int openWithFacts(const std::string& path, DWORD access, bool followLink, FileHandle& file,
+                  FileFacts& facts) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS |
+                      (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE handle =
+      ::CreateFileW(apiPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return openError(path);
+  int error = factsOf(handle, facts);
+  if (error == 0 && !followLink && (facts.mode & FILE_ATTRIBUTE_REPARSE_POINT)) error = ELOOP;
+  if (error != 0) {
+    ::CloseHandle(handle);
+    return error;
+  }
   file = fileOf(handle);
   return 0;
 }
 
-// Windows knows no FIFOs or device files among a disk's names: a disk file is a directory or
-// a regular file, anything else (a console, NUL, a pipe, a port) is a device.
-int kindOf(FileHandle file, Kind& kind) {
-  const HANDLE handle = handleOf(file);
-  ::SetLastError(ERROR_SUCCESS);
-  const DWORD type = ::GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != ERROR_SUCCESS) return lastError();
-  if (type != FILE_TYPE_DISK) {
-    kind = Kind::kOther;
-    return 0;
-  }
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(handle, &information)) return lastError();
-  kind =
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::kDirectory : Kind::kRegular;
-  return 0;
+}  // namespace
+
+// An open on Windows never waits for the writer of a pipe: a named pipe with no server
+// fails at once.
+int openForReading(const std::string& path, FileHandle& file, FileFacts& facts, bool followLink) {
+  return openWithFacts(path, GENERIC_READ, followLink, file, facts);
 }
 
 int readSome(FileHandle file, char* data, std::size_t size, std::size_t& count) {
@@ -296,25 +317,30 @@ int closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? 0 : last
 
 // Symbolic links (reparse points) are followed by asking Windows for the path of the file
 // they lead to. A link that leads nowhere is its own target: it is replaced by a file.
-std::string writeTarget(const std::string& path) {
-  const DWORD attributes = attributesOf(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return path;
+WriteTarget findWriteTarget(const std::string& path) {
+  WriteTarget target;
+  target.path = path;
+  FileHandle file = kNoFile;
+  int error = openWithFacts(path, FILE_READ_ATTRIBUTES, false, file, target.facts);
+  if (error == ELOOP) {
+    error = openWithFacts(path, FILE_READ_ATTRIBUTES, true, file, target.facts);
+    if (error == 0 && !finalPathOf(handleOf(file), target.path)) target.path = path;
   }
-  const HANDLE handle = openExisting(path, 0);
-  if (handle == INVALID_HANDLE_VALUE) return path;
-  std::string target;
-  const bool found = finalPathOf(handle, target);
-  ::CloseHandle(handle);
-  return found ? target : path;
+  if (error != 0) return WriteTarget{path, false, FileFacts()};
+  ::CloseHandle(handleOf(file));
+  target.exists = true;
+  return target;
 }
 
 int kindOfPath(const std::string& path, Kind& kind) {
-  const HANDLE handle = openExisting(path, 0);
-  if (handle == INVALID_HANDLE_VALUE) return openError(path);
-  const int error = kindOf(fileOf(handle), kind);
-  ::CloseHandle(handle);
-  return error;
+  FileHandle file = kNoFile;
+  FileFacts facts;
+  if (const int error = openWithFacts(path, FILE_READ_ATTRIBUTES, true, file, facts)) {
+    return error;
+  }
+  ::CloseHandle(handleOf(file));
+  kind = facts.kind;
+  return 0;
 }
 
 int openInPlace(const std::string& path, FileHandle& file) {
@@ -328,22 +354,24 @@ int openInPlace(const std::string& path, FileHandle& file) {
 
 // A new file gets the permissions of its directory, as every new file on Windows does; of an
 // existing target it takes the attributes a sysop may have set (hidden, system, archive).
-int createTemporaryBeside(const std::string& target, FileHandle& file, std::string& temporaryPath) {
+// The attributes tell only of a read-only file: an access list or another program holding
+// the file without sharing it refuses a writer too, so the system is asked every time.
+int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-  const DWORD existing = attributesOf(target);
-  if (existing != INVALID_FILE_ATTRIBUTES) {
-    if (existing & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-    // Replacing a file needs the right to write it, as writing it in place would: a read-only
-    // file, or one another program holds without sharing, is refused here.
-    const HANDLE check = ::CreateFileW(apiPath(target).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (target.exists) {
+    if (target.facts.kind == Kind::kDirectory) return EISDIR;
+    if (target.facts.mode & FILE_ATTRIBUTE_READONLY) return EACCES;
+    // Replacing a file needs the right to write it, as writing it in place would.
+    const HANDLE check = ::CreateFileW(apiPath(target.path).c_str(), GENERIC_WRITE, kShareAll,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (check == INVALID_HANDLE_VALUE) return lastError();
     ::CloseHandle(check);
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (existing & kKept) attributes = existing & kKept;
+    if (target.facts.mode & kKept) attributes = target.facts.mode & kKept;
   }
-  const std::string stem = directoryPart(target) + "." + namePart(target) + ".novlst-";
+  const std::string stem =
+      directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = stem;
     for (int i = 0; i < 6; ++i) path += randomLetterOrDigit();
@@ -360,13 +388,25 @@ int createTemporaryBeside(const std::string& target, FileHandle& file, std::stri
   return EEXIST;
 }
 
+// Windows replaces no file that another program has open (unless every opener shares its
+// deletion, which the C runtime and so DOSBox never do). A reader that shows a bulletin to a
+// caller holds it for a moment only, so a held target is tried again for two seconds.
 int replaceFile(const std::string& from, const std::string& to) {
-  if (::MoveFileExW(apiPath(from).c_str(), apiPath(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return 0;
+  const std::wstring source = apiPath(from);
+  const std::wstring target = apiPath(to);
+  const ULONGLONG deadline = ::GetTickCount64() + 2000;
+  for (;;) {
+    if (::MoveFileExW(source.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && isDirectoryPath(to)) return EISDIR;
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                      error == ERROR_LOCK_VIOLATION;
+    if (!held || ::GetTickCount64() >= deadline) return errnoOf(error);
+    ::Sleep(50);
   }
-  const DWORD error = ::GetLastError();
-  return error == ERROR_ACCESS_DENIED && isDirectoryPath(to) ? EISDIR : errnoOf(error);
 }
 
 bool entryExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
@@ -390,7 +430,7 @@ DiskFlush::~DiskFlush() {
 
 // Windows flushes one file at a time (a volume only for an administrator), so each file is
 // flushed here, while its handle is still open, and nothing is kept for flush().
-int DiskFlush::note(FileHandle file, const std::string&) {
+int DiskFlush::note(FileHandle file, const std::string&, const std::string&) {
   return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError();
 }
 

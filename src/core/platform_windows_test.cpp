@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
@@ -165,20 +166,38 @@ TEST(WindowsFileTest, AFileHeldWithoutSharingIsUnreadableAndKeptWhole) {
   EXPECT_EQ(listDirectory("."), "HELD.TXT ");
 }
 
-TEST(WindowsFileTest, ReplacesAFileAReaderHasOpen) {
+// A bulletin a caller is reading is held open as the C runtime (and DOSBox) opens it,
+// sharing reading and writing but not its deletion: Windows replaces no such file, so the
+// replacement waits for the reader, and gives up whole when the reader stays.
+TEST(WindowsFileTest, ReplacesAFileOnceItsReaderLetsGo) {
   ScopedTempDir dir;
+  const auto openAsReader = [] {
+    return ::CreateFileW(L"NOVLST.0", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  const auto replace = [] {
+    LineFile file;
+    file.bind("NOVLST.0");
+    file.openWrite();
+    file.writeLine("new");
+    file.close();
+  };
   writeFile("NOVLST.0", "old\r\n");
-  // A caller reading the bulletin, as the C runtime opens it: sharing reading and writing.
-  const HANDLE reader = ::CreateFileW(L"NOVLST.0", GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-  LineFile file;
-  file.bind("NOVLST.0");
-  file.openWrite();
-  file.writeLine("new");
-  file.close();
-  ::CloseHandle(reader);
+  const HANDLE brief = openAsReader();
+  ASSERT_NE(brief, INVALID_HANDLE_VALUE);
+  std::thread reader([brief] {
+    ::Sleep(300);
+    ::CloseHandle(brief);
+  });
+  EXPECT_EQ(errorCodeOf(replace), 0);
+  reader.join();
+  EXPECT_EQ(readFile("NOVLST.0"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
+
+  const HANDLE staying = openAsReader();
+  ASSERT_NE(staying, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(errorCodeOf(replace), EACCES);
+  ::CloseHandle(staying);
   EXPECT_EQ(readFile("NOVLST.0"), "new\r\n");
   EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "core/platform.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -61,13 +65,22 @@ TEST(CommandLineDateTest, OptionsMayComeInAnyOrderAndEitherForm) {
   EXPECT_FALSE(plain.options.runDate);
 }
 
+// Each --drive maps its own letter; a letter none maps is a drive of the machine where the
+// system has drive letters, and otherwise a path that nothing opens.
 TEST(CommandLineDateTest, DriveIsGivenOncePerLetter) {
-  const char* argv[] = {"novlst", "--drive", "C=/", "--dry-run", "--drive=d=/tmp/"};
+  ScopedTempDir dir;
+  std::filesystem::create_directory("TMP");
+  const std::string tmp = dir.path() + platform::pathSeparator() + "TMP";
+  const std::string rootMapping = "C=" + dir.path();
+  const std::string tmpMapping = "--drive=d=" + tmp + platform::pathSeparator();
+  const char* argv[] = {"novlst", "--drive", rootMapping.c_str(), "--dry-run",
+                        tmpMapping.c_str()};
   const CommandLine line = parseCommandLine(5, argv);
   ASSERT_FALSE(line.exitStatus);
-  EXPECT_EQ(line.options.drives.resolve("C:\\TMP").opened, "/tmp");
-  EXPECT_EQ(line.options.drives.resolve("D:").opened, "/tmp");
-  EXPECT_TRUE(line.options.drives.resolve("E:\\TMP").driveNotMapped);
+  EXPECT_EQ(line.options.drives.resolve("C:\\TMP").opened, tmp);
+  EXPECT_EQ(line.options.drives.resolve("D:").opened, tmp);
+  EXPECT_EQ(line.options.drives.resolve("E:\\TMP").driveNotMapped,
+            !platform::drivePathsAreNative());
   const char* none[] = {"novlst"};
   EXPECT_TRUE(parseCommandLine(1, none).options.drives.empty());
 }

@@ -2,7 +2,8 @@
 # The Windows part of CI: installs the cross compiler, Wine and GoogleTest's sources when they
 # are missing (Debian packages, as root), runs the windows workflow (cross build, every test
 # under Wine, the zip package) and checks the zip: the programs and documents it must hold,
-# no DLL of the toolchain needed, and the unpacked viewer runs.
+# no DLL of the toolchain needed, and the unpacked viewer runs. Then the sample boards run
+# under Wine and on Linux must write the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -73,6 +74,87 @@ if [[ "$shown" == "novlst-view $version" ]]; then
 else
   fail "the unpacked novlst-view.exe printed '$shown'"
 fi
+
+# The sample boards run by novlst.exe under Wine and by the Linux release build, each on its
+# own copy with the same --date, must leave the same bytes: bulletins, statistics files, the
+# files a first run creates, and nothing else. The time of day is the one thing --date leaves
+# to the clock, so HH:MM:SS is masked on both sides.
+cmake --workflow --preset release >/dev/null
+run_date=2026-03-05
+listing_today=03-05-26
+listing_before=03-04-26
+prepare() { # prepare SOURCE DESTINATION [LEFT-OUT]
+  mkdir -p "$2"
+  if [[ $# -gt 2 ]]; then
+    (cd "$1" && tar -cf - --exclude="./$3" .) | (cd "$2" && tar -xf -)
+  else
+    cp -R "$1/." "$2/"
+  fi
+  find "$2" -type f -exec sed -i -e "s/MM-DD-YY/$listing_today/g" \
+    -e "s/PREV-DAY/$listing_before/g" {} +
+}
+mask_times() {
+  find "$1" -type f -name 'NOVLST.*' \
+    -exec sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' {} +
+}
+wine_prefix="$PWD/$build/wine-prefix"
+for side in linux windows; do
+  prepare example "$scratch/$side/sample" dos-board
+  prepare example/dos-board "$scratch/$side/dos"
+  # A first run too: the working directory without its settings and conference list.
+  mkdir -p "$scratch/$side/first"
+done
+started=$SECONDS
+for board in sample dos first; do
+  linux_dir="$scratch/linux/$board"
+  windows_dir="$scratch/windows/$board"
+  linux_args=(--date "$run_date")
+  windows_args=(--date "$run_date")
+  if [[ $board == dos ]]; then
+    linux_args+=(--drive "C=$linux_dir")
+    windows_args+=(--drive "C=Z:$windows_dir")
+    linux_dir+=/Pcb/NOVLST
+    windows_dir+=/Pcb/NOVLST
+  fi
+  linux_status=0
+  windows_status=0
+  (cd "$linux_dir" && "$OLDPWD/build/release/novlst" "${linux_args[@]}") \
+    >"$scratch/$board.linux.out" 2>&1 || linux_status=$?
+  touch "$scratch/$board.mark"
+  (cd "$windows_dir" && "$OLDPWD/cmake/wine-run.sh" "$wine_prefix" "$OLDPWD/$build/novlst.exe" \
+    "${windows_args[@]}") >"$scratch/$board.windows.out" 2>&1 || windows_status=$?
+  if [[ $linux_status -ne 0 || $windows_status -ne 0 ]]; then
+    fail "the $board board ended with $linux_status on Linux and $windows_status under Wine"
+    continue
+  fi
+  # Bulletins, or on a first run the settings and the list, made by the run under Wine.
+  made=$(find "$windows_dir" -maxdepth 1 -type f \( -name 'NOVLST.[0-9]*' -o -name 'NOVLST.C??' \) \
+    -newer "$scratch/$board.mark" | wc -l)
+  if ((made == 0)); then
+    fail "the $board board's run under Wine wrote no bulletin"
+    continue
+  fi
+  mask_times "$scratch/linux/$board"
+  mask_times "$scratch/windows/$board"
+  if ! diff -r "$scratch/linux/$board" "$scratch/windows/$board" >"$scratch/$board.diff"; then
+    fail "the $board board's files differ between Linux and Wine:"
+    head -40 "$scratch/$board.diff" >&2
+    continue
+  fi
+  for out in "$scratch/$board.linux.out" "$scratch/$board.windows.out"; do
+    sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' "$out"
+  done
+  # The one line meant to differ: on Windows the default C:\PCB path names a drive of the
+  # machine as it stands, so there is no mapping to point out.
+  sed -i -e 's/ (drive C: is not mapped; see --drive)$//' "$scratch/$board.linux.out"
+  if ! cmp -s "$scratch/$board.linux.out" "$scratch/$board.windows.out"; then
+    fail "the $board board's console output differs between Linux and Wine:"
+    diff "$scratch/$board.linux.out" "$scratch/$board.windows.out" | head -20 >&2
+    continue
+  fi
+  pass "the $board board under Wine: $made bulletins or settings made, every file as on Linux"
+done
+pass "sample runs compared in $((SECONDS - started)) s"
 
 if ((failures > 0)); then
   echo "windows.sh: $failures check(s) failed" >&2

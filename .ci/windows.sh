@@ -156,6 +156,29 @@ for board in sample dos first; do
 done
 pass "sample runs compared in $((SECONDS - started)) s"
 
+# On a console (Wine makes one of a terminal) the colours go through its virtual-terminal
+# mode: the banner in light blue (94), labels in dark grey (90); NO_COLOR leaves them out.
+if command -v script >/dev/null; then
+  on_console() { # on_console NO_COLOR-VALUE
+    (cd "$scratch/windows/sample" && NO_COLOR="$1" script -qec \
+      "'$OLDPWD/cmake/wine-run.sh' '$wine_prefix' '$OLDPWD/$build/novlst.exe' --dry-run" \
+      /dev/null </dev/null) || true # the sample's conference 2 gets no bulletin: status 1
+  }
+  coloured=$(on_console "")
+  plain=$(on_console 1)
+  esc=$'\e'
+  if [[ $coloured == *"${esc}[94m"*"Newarrivals build"* && $coloured == *"${esc}[90mReading"* ]]; then
+    pass "novlst.exe colours a console through its virtual-terminal mode"
+  else
+    fail "novlst.exe showed no colours on a console: $(head -c 300 <<<"$coloured" | cat -v)"
+  fi
+  if [[ $plain == *"Newarrivals build"* && $plain != *"${esc}[9"* ]]; then
+    pass "novlst.exe writes plain text to a console when NO_COLOR is set"
+  else
+    fail "novlst.exe coloured a console despite NO_COLOR: $(head -c 300 <<<"$plain" | cat -v)"
+  fi
+fi
+
 if ((failures > 0)); then
   echo "windows.sh: $failures check(s) failed" >&2
   exit 1

@@ -253,8 +253,8 @@ int factsOf(HANDLE handle, FileFacts& facts) {
   const bool directory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   facts.kind = directory ? Kind::kDirectory : Kind::kRegular;
   if (!directory) {
-    facts.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                 information.nFileSizeLow;
+    facts.size =
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
   }
   facts.mode = information.dwFileAttributes;
   return 0;
@@ -266,8 +266,8 @@ int openWithFacts(const std::string& path, DWORD access, bool followLink, FileHa
                   FileFacts& facts) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS |
                       (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  const HANDLE handle =
-      ::CreateFileW(apiPath(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  const HANDLE handle = ::CreateFileW(apiPath(path).c_str(), access, kShareAll, nullptr,
+                                      OPEN_EXISTING, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return openError(path);
   int error = factsOf(handle, facts);
   if (error == 0 && !followLink && (facts.mode & FILE_ATTRIBUTE_REPARSE_POINT)) error = ELOOP;
@@ -370,8 +370,7 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (target.facts.mode & kKept) attributes = target.facts.mode & kKept;
   }
-  const std::string stem =
-      directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
+  const std::string stem = directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = stem;
     for (int i = 0; i < 6; ++i) path += randomLetterOrDigit();

@@ -1,8 +1,6 @@
 // The drive map on a board tree laid out as DOS left it, on a file system that keeps letter
 // case: names in mixed case on disk, DOS paths in upper case in the files, and a pair of names
 // that differ only in case; and the directories it is given, through symbolic links too.
-#include "host/drive_map.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/drive_map.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -73,8 +73,7 @@ TEST(CommandLineDateTest, DriveIsGivenOncePerLetter) {
   const std::string tmp = dir.path() + platform::pathSeparator() + "TMP";
   const std::string rootMapping = "C=" + dir.path();
   const std::string tmpMapping = "--drive=d=" + tmp + platform::pathSeparator();
-  const char* argv[] = {"novlst", "--drive", rootMapping.c_str(), "--dry-run",
-                        tmpMapping.c_str()};
+  const char* argv[] = {"novlst", "--drive", rootMapping.c_str(), "--dry-run", tmpMapping.c_str()};
   const CommandLine line = parseCommandLine(5, argv);
   ASSERT_FALSE(line.exitStatus);
   EXPECT_EQ(line.options.drives.resolve("C:\\TMP").opened, tmp);

@@ -93,4 +93,28 @@ TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
   }
 }
 
+// A template that exists but may not be read is left out alike by a dry run and a run: each
+// takes the default in its place.
+TEST(RunReportTest, AnUnreadableTemplateGivesWayToTheDefaultInADryRunAndARun) {
+  ScopedTempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  writeBoard();
+  writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
+  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  ::chmod("NOVLST.TOP", 0200);  // write-only: exists, but cannot be read
+  const auto before = snapshot();
+  Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"}, {.unprivileged = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("  Bulletin from:   default title, default footer\n"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(snapshot(), before);
+  outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(readFile("NOVLST.0").find("Top of"), std::string::npos);
+  EXPECT_NE(readFile("NOVLST.0").find("Newarrivals - files uploaded on 03-05-26"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -99,6 +99,8 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
 
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the
 // new one) and returns 0; the system's code on failure, with both files as they were.
+// Windows replaces no file that another program has open: such a target is tried again for
+// two seconds, and then gives EACCES.
 int replaceFile(const std::string& from, const std::string& to);
 
 // True when anything exists by the name `path`, a dangling symbolic link too. Never fails.

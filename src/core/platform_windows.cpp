@@ -1,7 +1,7 @@
 // The platform layer on Windows (10 or later): the W functions of Win32, with paths as UTF-8
 // here and UTF-16 at the API, and Windows error codes turned into the errno codes the
 // interface promises. Every file is opened sharing reading, writing and deleting, as POSIX
-// files are, so that no reader of a bulletin can hold its replacement up.
+// files are, so that a file this program reads never holds up another program's writing.
 // shellapi.h builds on windows.h, so they stay in this order.
 // clang-format off
 #include <windows.h>

@@ -14,21 +14,10 @@
 #include <vector>
 
 #include "support/binary_run.hpp"
+#include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
-const std::string kFirstRun = kBanner +
-                              "Creating novlst.cfg                      DONE.\n"
-                              "Creating novlst.cnf                      DONE.\n"
-                              "Error (Cant find PCBOARD.DAT)\n";
-// What a first run says on standard error: the default PCBOARD.DAT does not exist here, as
-// its drive is not mapped.
-const std::string kNoMainFile =
-    "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing (drive "
-    "C: is not mapped; see --drive)\n";
-const std::string kInvalidHeight = "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";
 
 std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
   std::vector<char*> vector;
@@ -88,12 +77,6 @@ Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*
   if (!exited) exited = ::waitpid(child, &status, 0) == child;
   if (exited && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
   return outcome;
-}
-
-int countOf(const std::string& text, char c) {
-  int count = 0;
-  for (const char each : text) count += each == c;
-  return count;
 }
 
 class PosixCommandLineTest : public ::testing::Test {

@@ -21,16 +21,11 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 extern char** environ;
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The run date as the binary makes it from the system clock: MM-DD-YY.
 std::string today() {

@@ -13,13 +13,13 @@
 #include "core/file_error.hpp"
 #include "run/driver.hpp"
 #include "support/created_settings.hpp"
+#include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 const std::string kCtrlZ = "\x1a";  // ends a file wherever it stands
 
-const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
 const std::string kReadingSettings = "Reading novlst.cfg                       ";
 const std::string kCreatingSettings = "Creating novlst.cfg                      ";
 const std::string kReadingList = "Reading novlst.cnf                       ";

@@ -13,14 +13,9 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // Runs the binary in the current directory with its output in `outPath`; gives its exit
 // status, or -1 when it did not end within `limit` (it is then killed).

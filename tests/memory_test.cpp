@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 #include "support/timed_run.hpp"
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // A directory on a memory file system where there is one, so that the run's flush of its
 // files system does not write the 100 MB to a disk; removed with its contents.

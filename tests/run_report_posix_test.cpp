@@ -11,50 +11,16 @@
 #include <vector>
 
 #include "support/binary_run.hpp"
+#include "support/one_conference_board.hpp"
+#include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
 
-const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
-const std::string kReadingBoth =
-    "Reading novlst.cfg                       DONE.\n"
-    "Reading novlst.cnf                       DONE.\n";
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// `count` lines of host settings with `line` at `number` (counted from 1).
-std::string hostLines(int count, const std::map<int, std::string>& set) {
-  std::vector<std::string> lines(static_cast<std::size_t>(count), "0");
-  for (const auto& [number, text] : set) lines[static_cast<std::size_t>(number - 1)] = text;
-  return crlf(lines);
-}
-
-// A board of one conference, "Main", whose listing holds one upload of 03-05-26.
-void writeBoard() {
-  writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
-  writeFile("NOVLST.CNF", "0\r\n");
-  writeFile("PCBOARD.DAT", hostLines(40, {{31, "CONF.DAT"}}));
-  writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "MAIN.LST"}}));
-  writeFile("MAIN.LST", crlf({"A.ZIP            1000 03-05-26  An upload"}));
-}
-
-// Every file below the current directory with its bytes, and every directory.
-std::map<std::string, std::string> snapshot() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    const std::string path = entry.path().string();
-    files[path] = entry.is_regular_file() ? readFile(path) : std::string("<not a file>");
-  }
-  return files;
-}
-
 TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
   ScopedTempDir dir;
-  writeBoard();
+  writeOneConferenceBoard();
   std::filesystem::remove("MAIN.LST");
   ASSERT_EQ(::mkfifo("MAIN.LST", 0644), 0);
   const auto before = snapshot();
@@ -79,7 +45,7 @@ TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
     SCOPED_TRACE(name);
     ScopedTempDir dir;
     ::chmod(dir.path().c_str(), 0777);
-    writeBoard();
+    writeOneConferenceBoard();
     writeFile("NOVLST.CNF", "0\r\n3\r\n");
     ::chmod(name, 0200);  // write-only: exists, but cannot be read
     const auto before = snapshot();
@@ -98,7 +64,7 @@ TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
 TEST(RunReportTest, AnUnreadableTemplateGivesWayToTheDefaultInADryRunAndARun) {
   ScopedTempDir dir;
   ::chmod(dir.path().c_str(), 0777);
-  writeBoard();
+  writeOneConferenceBoard();
   writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
   const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
   if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";

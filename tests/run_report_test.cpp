@@ -14,47 +14,13 @@
 #include "core/platform.hpp"
 #include "run/driver.hpp"
 #include "support/binary_run.hpp"
+#include "support/one_conference_board.hpp"
+#include "support/run_texts.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
-
-const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
-const std::string kReadingBoth =
-    "Reading novlst.cfg                       DONE.\n"
-    "Reading novlst.cnf                       DONE.\n";
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-// `count` lines of host settings with `line` at `number` (counted from 1).
-std::string hostLines(int count, const std::map<int, std::string>& set) {
-  std::vector<std::string> lines(static_cast<std::size_t>(count), "0");
-  for (const auto& [number, text] : set) lines[static_cast<std::size_t>(number - 1)] = text;
-  return crlf(lines);
-}
-
-// A board of one conference, "Main", whose listing holds one upload of 03-05-26.
-void writeBoard() {
-  writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
-  writeFile("NOVLST.CNF", "0\r\n");
-  writeFile("PCBOARD.DAT", hostLines(40, {{31, "CONF.DAT"}}));
-  writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "MAIN.LST"}}));
-  writeFile("MAIN.LST", crlf({"A.ZIP            1000 03-05-26  An upload"}));
-}
-
-// Every file below the current directory with its bytes, and every directory.
-std::map<std::string, std::string> snapshot() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
-    const std::string path = entry.path().string();
-    files[path] = entry.is_regular_file() ? readFile(path) : std::string("<not a file>");
-  }
-  return files;
-}
 
 TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
   struct Case {
@@ -107,7 +73,7 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    writeBoard();
+    writeOneConferenceBoard();
     c.change();
     const std::string conference = std::string(c.what) == "number out of range" ? "40000" : "0";
     const std::string line =
@@ -167,7 +133,7 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
 // read is left out, as a run leaves it out of the bulletin.
 TEST(RunReportTest, DryRunReadsTheTemplatesARunReads) {
   ScopedTempDir dir;
-  writeBoard();
+  writeOneConferenceBoard();
   writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
   const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -16,17 +16,12 @@
 
 #include "core/platform.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 #include "support/timed_run.hpp"
 
 namespace {
 
 using Files = std::map<std::string, std::string>;  // name -> bytes
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The two run days, as --date takes them and as the listings hold them.
 const std::string kFirstDay = "2026-01-01";

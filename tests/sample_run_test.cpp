@@ -12,14 +12,9 @@
 #include "run/driver.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 ClockReading clockAt(int year, int month, int day) {
   ClockReading clock;

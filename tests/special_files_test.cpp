@@ -12,15 +12,10 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 #include "support/timed_run.hpp"
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 constexpr const char* kDay = "2026-03-05";
 constexpr const char* kDate = "03-05-26";

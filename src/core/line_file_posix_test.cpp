@@ -18,6 +18,7 @@
 
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
+#include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace std::string_literals;
@@ -25,16 +26,6 @@ using namespace std::string_literals;
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-// The code of the FileError that `action` throws; 0 when it throws none.
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 int modeOf(const std::string& path) {
   struct stat status;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/file_error.hpp"
+#include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace std::string_literals;
@@ -37,16 +38,6 @@ std::vector<std::string> readAllLines(const std::string& path) {
 std::vector<std::string> linesOf(const std::string& bytes) {
   writeFile("IN.TXT", bytes);
   return readAllLines("IN.TXT");
-}
-
-// The code of the FileError that `action` throws; 0 when it throws none.
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
 }
 
 // Characters that differ from their neighbours, so a shifted or repeated piece shows.

@@ -11,35 +11,11 @@
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
 #include "core/pending_writes.hpp"
+#include "support/file_error_code.hpp"
+#include "support/line_file_io.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-void writeLines(const std::string& path, const std::string& line) {
-  LineFile file;
-  file.bind(path);
-  file.openWrite();
-  file.writeLine(line);
-  file.close();
-}
-
-std::string firstLine(const std::string& path) {
-  LineFile file;
-  file.bind(path);
-  file.openRead();
-  const std::string line = file.readLine().str();
-  file.close();
-  return line;
-}
-
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(PendingWritesTest, AWriteThroughALinkWaitsForTheCommitAndKeepsTheLink) {
   ScopedTempDir dir;

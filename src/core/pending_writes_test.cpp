@@ -11,26 +11,11 @@
 
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
+#include "support/file_error_code.hpp"
+#include "support/line_file_io.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-void writeLines(const std::string& path, const std::string& line) {
-  LineFile file;
-  file.bind(path);
-  file.openWrite();
-  file.writeLine(line);
-  file.close();
-}
-
-std::string firstLine(const std::string& path) {
-  LineFile file;
-  file.bind(path);
-  file.openRead();
-  const std::string line = file.readLine().str();
-  file.close();
-  return line;
-}
 
 // The temporary files in the working directory, which are hidden ones.
 int temporaryFiles() {
@@ -39,15 +24,6 @@ int temporaryFiles() {
     if (utf8Name(entry.path())[0] == '.') ++count;
   }
   return count;
-}
-
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
 }
 
 TEST(PendingWritesTest, FilesWaitForTheCommitAndReadBackAsWritten) {

@@ -16,18 +16,10 @@
 #include "host/drive_map.hpp"
 #include "run/leftover_temporaries.hpp"
 #include "run/run_lock.hpp"
+#include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-int errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FileError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(WindowsPathTest, HostPathsInCodePage437BecomeUtf8) {
   const struct {

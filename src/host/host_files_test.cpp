@@ -11,16 +11,11 @@
 
 #include "core/platform.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
 
 using Outcome = HostFiles::Outcome;
-
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // A PCBOARD.DAT with `path` on line 31 and other settings around it.
 std::string mainFile(const std::string& path) {

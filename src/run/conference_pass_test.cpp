@@ -14,17 +14,11 @@
 #include "core/numbers.hpp"
 #include "core/pending_writes.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
 
 constexpr const char* kToday = "03-05-96";
-
-// Lines joined with CR LF after each, as the host writes its files.
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // A PCBOARD.DAT whose line 31 names the conference file; lines around it hold other settings.
 std::string mainFile(const std::string& conferenceFilePath) {

@@ -1,0 +1,24 @@
+// Test helpers: one line written to a file, and the first line read from one, both through
+// LineFile, as the program writes and reads them.
+#pragma once
+
+#include <string>
+
+#include "core/line_file.hpp"
+
+inline void writeLines(const std::string& path, const std::string& line) {
+  LineFile file;
+  file.bind(path);
+  file.openWrite();
+  file.writeLine(line);
+  file.close();
+}
+
+inline std::string firstLine(const std::string& path) {
+  LineFile file;
+  file.bind(path);
+  file.openRead();
+  const std::string line = file.readLine().str();
+  file.close();
+  return line;
+}

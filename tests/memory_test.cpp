@@ -98,10 +98,10 @@ TEST(MemoryTest, AHundredMegabyteConferenceFileTakesLittleMemory) {
   main.push_back("CONF.DAT");
   put("PCBOARD.DAT", crlf(main));
 
-  TimedRunSpec spec;
-  spec.directory = directory;
-  spec.arguments = {"--date", "2026-03-05"};
-  const TimedRunResult result = timedRun(spec);
+  TimedRunRequest request;
+  request.directory = directory;
+  request.arguments = {"--date", "2026-03-05"};
+  const TimedRunResult result = timedRun(request);
   ASSERT_EQ(result.status, 0) << result.err;
   for (const std::string& number : list) {
     EXPECT_NE(readFile(directory + "/NOVLST." + number).find("F" + number + ".ZIP"),

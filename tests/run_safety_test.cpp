@@ -95,11 +95,11 @@ std::string temporaryNames(const std::string& directory) {
   return names;
 }
 
-TimedRunSpec runOn(const std::string& directory, const std::string& day) {
-  TimedRunSpec spec;
-  spec.directory = directory;
-  spec.arguments = {"--date", day};
-  return spec;
+TimedRunRequest runOn(const std::string& directory, const std::string& day) {
+  TimedRunRequest request;
+  request.directory = directory;
+  request.arguments = {"--date", day};
+  return request;
 }
 
 // Holds the lock a run takes on its working directory, as another run would.
@@ -138,7 +138,7 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   EXPECT_EQ(locked.err, kLockedMessage);
 
   // A dry run takes no lock and writes nothing.
-  TimedRunSpec dryRun = runOn(directory, kFirstDay);
+  TimedRunRequest dryRun = runOn(directory, kFirstDay);
   dryRun.arguments.push_back("--dry-run");
   const TimedRunResult checked = timedRun(dryRun);
   EXPECT_NE(checked.status, 11) << checked.err;
@@ -203,8 +203,8 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
-    const TimedRunSpec spec = runOn(directory, kFirstDay);
-    const StartedRun child = startTimedRun(spec);
+    const TimedRunRequest request = runOn(directory, kFirstDay);
+    const StartedRun child = startTimedRun(request);
     std::this_thread::sleep_for(randomPause(1.2));
     killTimedRun(child);
     (void)finishTimedRun(child);
@@ -221,7 +221,7 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
       if (isNew && !isOld) ++renewed;
     }
     (old == 0 ? complete : renewed == 0 ? untouched : part)++;
-    const TimedRunResult next = timedRun(spec);
+    const TimedRunResult next = timedRun(request);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(temporaryNames(directory), "");
     EXPECT_EQ(contentsOf(directory), first_);
@@ -237,8 +237,8 @@ TEST_F(KilledAndOverlappingRunsTest, TwoRunsAtOnceEndAsOneAfterTheOther) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
     const bool firstDayFirst = round % 2 == 0;
-    const TimedRunSpec early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
-    const TimedRunSpec late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
+    const TimedRunRequest early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
+    const TimedRunRequest late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
     const StartedRun earlyRun = startTimedRun(early);
     std::this_thread::sleep_for(randomPause(1.3));
     const StartedRun lateRun = startTimedRun(late);

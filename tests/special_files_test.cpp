@@ -94,10 +94,10 @@ TEST(SpecialFilesTest, EveryRunEndsInTime) {
     const std::string directory = root.path() + "/board";
     writeBoard(directory);
     row.prepare(directory);
-    TimedRunSpec spec;
-    spec.directory = directory;
-    spec.arguments = {"--date", kDay};
-    const TimedRunResult result = timedRun(spec, std::chrono::seconds(10));
+    TimedRunRequest request;
+    request.directory = directory;
+    request.arguments = {"--date", kDay};
+    const TimedRunResult result = timedRun(request, std::chrono::seconds(10));
     ASSERT_FALSE(result.timedOut) << "the run did not end within 10 seconds";
     EXPECT_EQ(result.status, row.status) << result.err;
     if (*row.err == '\0') {

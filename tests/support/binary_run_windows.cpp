@@ -39,12 +39,12 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
     ::CloseHandle(outWrite);
     return {};
   }
-  WindowsProcessSpec spec;
-  spec.argv = arguments;
-  spec.environment = {{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}};
-  spec.output = outWrite;
-  spec.error = errWrite;
-  const HANDLE process = startWindowsProcess(spec);
+  WindowsLaunch launch;
+  launch.argv = arguments;
+  launch.environment = {{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}};
+  launch.output = outWrite;
+  launch.error = errWrite;
+  const HANDLE process = startWindowsProcess(launch);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
   Outcome outcome;

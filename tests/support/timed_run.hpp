@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct TimedRunSpec {
+struct TimedRunRequest {
   std::string directory;                           // the working directory of the run
   std::vector<std::string> arguments;              // after the program name
   std::map<std::string, std::string> environment;  // added to the test's own
@@ -31,11 +31,11 @@ struct StartedRun {
 };
 
 // Starts the run; its standard output and standard error go to files beside its directory.
-StartedRun startTimedRun(const TimedRunSpec& spec);
+StartedRun startTimedRun(const TimedRunRequest& request);
 // Ends the started run at once, as a power cut or kill -9 would: it gets no chance to tidy up.
 void killTimedRun(const StartedRun& run);
 // Waits for a started run, killing it when it is still running after `limit`.
 TimedRunResult finishTimedRun(const StartedRun& run,
                               std::chrono::milliseconds limit = std::chrono::seconds(60));
-TimedRunResult timedRun(const TimedRunSpec& spec,
+TimedRunResult timedRun(const TimedRunRequest& request,
                         std::chrono::milliseconds limit = std::chrono::seconds(60));

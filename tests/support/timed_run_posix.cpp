@@ -13,27 +13,27 @@
 namespace {
 
 // Beside the directory and named after the process, so that runs at once keep theirs apart.
-std::string outPath(const TimedRunSpec& spec, pid_t process) {
-  return spec.directory + ".out." + std::to_string(process);
+std::string outPath(const TimedRunRequest& request, pid_t process) {
+  return request.directory + ".out." + std::to_string(process);
 }
-std::string errPath(const TimedRunSpec& spec, pid_t process) {
-  return spec.directory + ".err." + std::to_string(process);
+std::string errPath(const TimedRunRequest& request, pid_t process) {
+  return request.directory + ".err." + std::to_string(process);
 }
 
 }  // namespace
 
-StartedRun startTimedRun(const TimedRunSpec& spec) {
+StartedRun startTimedRun(const TimedRunRequest& request) {
   const pid_t child = ::fork();
-  if (child != 0) return StartedRun{child, outPath(spec, child), errPath(spec, child)};
+  if (child != 0) return StartedRun{child, outPath(request, child), errPath(request, child)};
   const pid_t self = ::getpid();
-  const int out = ::open(outPath(spec, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  const int err = ::open(errPath(spec, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0 || err < 0 || ::chdir(spec.directory.c_str()) != 0) ::_exit(126);
+  const int out = ::open(outPath(request, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int err = ::open(errPath(request, self).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (out < 0 || err < 0 || ::chdir(request.directory.c_str()) != 0) ::_exit(126);
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
-  for (const auto& [name, value] : spec.environment) ::setenv(name.c_str(), value.c_str(), 1);
+  for (const auto& [name, value] : request.environment) ::setenv(name.c_str(), value.c_str(), 1);
   std::vector<std::string> words = {NOVLST_BINARY};
-  words.insert(words.end(), spec.arguments.begin(), spec.arguments.end());
+  words.insert(words.end(), request.arguments.begin(), request.arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -70,6 +70,6 @@ TimedRunResult finishTimedRun(const StartedRun& run, std::chrono::milliseconds l
   return result;
 }
 
-TimedRunResult timedRun(const TimedRunSpec& spec, std::chrono::milliseconds limit) {
-  return finishTimedRun(startTimedRun(spec), limit);
+TimedRunResult timedRun(const TimedRunRequest& request, std::chrono::milliseconds limit) {
+  return finishTimedRun(startTimedRun(request), limit);
 }

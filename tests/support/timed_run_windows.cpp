@@ -20,17 +20,18 @@ std::atomic<int> runsStarted{0};
 
 }  // namespace
 
-StartedRun startTimedRun(const TimedRunSpec& spec) {
+StartedRun startTimedRun(const TimedRunRequest& request) {
   StartedRun run;
-  const std::string stem = spec.directory + "." + std::to_string(::GetCurrentProcessId()) + "-" +
+  const std::string stem = request.directory + "." + std::to_string(::GetCurrentProcessId()) + "-" +
                            std::to_string(++runsStarted);
   run.outPath = stem + ".out";
   run.errPath = stem + ".err";
-  WindowsProcessSpec process;
+  WindowsLaunch process;
   process.argv = {NOVLST_BINARY};
-  process.argv.insert(process.argv.end(), spec.arguments.begin(), spec.arguments.end());
-  process.directory = spec.directory;
-  for (const auto& [name, value] : spec.environment) process.environment.emplace_back(name, value);
+  process.argv.insert(process.argv.end(), request.arguments.begin(), request.arguments.end());
+  process.directory = request.directory;
+  for (const auto& [name, value] : request.environment)
+    process.environment.emplace_back(name, value);
   process.output = openInheritable(run.outPath, true);
   process.error = openInheritable(run.errPath, true);
   HANDLE started = nullptr;
@@ -70,6 +71,6 @@ TimedRunResult finishTimedRun(const StartedRun& run, std::chrono::milliseconds l
   return result;
 }
 
-TimedRunResult timedRun(const TimedRunSpec& spec, std::chrono::milliseconds limit) {
-  return finishTimedRun(startTimedRun(spec), limit);
+TimedRunResult timedRun(const TimedRunRequest& request, std::chrono::milliseconds limit) {
+  return finishTimedRun(startTimedRun(request), limit);
 }

@@ -34,14 +34,14 @@ std::wstring upper(std::wstring text) {
 
 // The inherited environment with the changes, as the block CreateProcessW takes: NAME=VALUE
 // strings, each ended by a NUL, the block by another. Names ignore case.
-std::wstring environmentBlock(const WindowsProcessSpec& spec) {
+std::wstring environmentBlock(const WindowsLaunch& launch) {
   std::vector<std::wstring> entries;
   wchar_t* inherited = ::GetEnvironmentStringsW();
   for (const wchar_t* entry = inherited; entry && *entry; entry += std::wcslen(entry) + 1) {
     entries.emplace_back(entry);
   }
   if (inherited) ::FreeEnvironmentStringsW(inherited);
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : launch.environment) {
     const std::wstring prefix = upper(wideFromUtf8(name) + L"=");
     std::erase_if(entries, [&](const std::wstring& e) {
       return upper(e.substr(0, prefix.size())) == prefix;
@@ -78,28 +78,28 @@ HANDLE openInheritable(const std::string& path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-HANDLE startWindowsProcess(const WindowsProcessSpec& spec) {
+HANDLE startWindowsProcess(const WindowsLaunch& launch) {
   std::wstring commandLine;
-  for (const std::string& argument : spec.argv) {
+  for (const std::string& argument : launch.argv) {
     if (!commandLine.empty()) commandLine += L' ';
     commandLine += quoted(wideFromUtf8(argument));
   }
-  std::wstring environment = environmentBlock(spec);
+  std::wstring environment = environmentBlock(launch);
   const HANDLE input =
-      spec.input != INVALID_HANDLE_VALUE ? spec.input : openInheritable("NUL", false);
+      launch.input != INVALID_HANDLE_VALUE ? launch.input : openInheritable("NUL", false);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
-  startup.hStdOutput = spec.output;
-  startup.hStdError = spec.error;
+  startup.hStdOutput = launch.output;
+  startup.hStdError = launch.error;
   PROCESS_INFORMATION process{};
-  const std::wstring directory = wideFromUtf8(spec.directory);
+  const std::wstring directory = wideFromUtf8(launch.directory);
   const bool started =
-      ::CreateProcessW(wideFromUtf8(spec.argv[0]).c_str(), commandLine.data(), nullptr, nullptr,
+      ::CreateProcessW(wideFromUtf8(launch.argv[0]).c_str(), commandLine.data(), nullptr, nullptr,
                        TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
-  if (input != spec.input) ::CloseHandle(input);
+  if (input != launch.input) ::CloseHandle(input);
   if (!started) return nullptr;
   ::CloseHandle(process.hThread);
   return process.hProcess;

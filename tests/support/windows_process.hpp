@@ -13,7 +13,7 @@
 // The UTF-16 form of the UTF-8 `text`, as Win32 takes it.
 std::wstring wideFromUtf8(const std::string& text);
 
-struct WindowsProcessSpec {
+struct WindowsLaunch {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::string directory;          // the working directory; empty: the test's own
   // Changes to the inherited environment: a value sets the variable, nullopt removes it.
@@ -25,7 +25,7 @@ struct WindowsProcessSpec {
 
 // Starts the process and gives its handle, or nullptr when it cannot be started. The three
 // handles must be inheritable; the caller closes its own copies.
-HANDLE startWindowsProcess(const WindowsProcessSpec& spec);
+HANDLE startWindowsProcess(const WindowsLaunch& launch);
 
 // Waits for the process at most `milliseconds` (INFINITE: as long as it takes) and gives its
 // exit status, or -1 when it is still running.

@@ -13,16 +13,16 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessSetu
   const std::string errPath = ".process-err";
   writeFile(inputPath, setup.input);
 
-  WindowsProcessSpec spec;
-  spec.argv = argv;
-  spec.environment = setup.environment;
-  spec.input = openInheritable(inputPath, false);
-  spec.output = openInheritable(setup.outputPath.empty() ? outPath : setup.outputPath, true);
-  spec.error = openInheritable(errPath, true);
-  const bool opened = spec.input != INVALID_HANDLE_VALUE &&
-                      spec.output != INVALID_HANDLE_VALUE && spec.error != INVALID_HANDLE_VALUE;
-  const HANDLE process = opened ? startWindowsProcess(spec) : nullptr;
-  for (const HANDLE handle : {spec.input, spec.output, spec.error}) {
+  WindowsLaunch launch;
+  launch.argv = argv;
+  launch.environment = setup.environment;
+  launch.input = openInheritable(inputPath, false);
+  launch.output = openInheritable(setup.outputPath.empty() ? outPath : setup.outputPath, true);
+  launch.error = openInheritable(errPath, true);
+  const bool opened = launch.input != INVALID_HANDLE_VALUE &&
+                      launch.output != INVALID_HANDLE_VALUE && launch.error != INVALID_HANDLE_VALUE;
+  const HANDLE process = opened ? startWindowsProcess(launch) : nullptr;
+  for (const HANDLE handle : {launch.input, launch.output, launch.error}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
   if (!process) throw std::runtime_error("cannot run " + argv[0]);

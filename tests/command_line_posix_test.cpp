@@ -13,18 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/argument_vector.hpp"
 #include "support/binary_run.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
-  std::vector<char*> vector;
-  for (std::string& argument : arguments) vector.push_back(argument.data());
-  vector.push_back(nullptr);
-  return vector;
-}
 
 // Runs the binary with standard output and standard error on a pseudo-terminal set to pass
 // bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.

@@ -40,22 +40,6 @@ const char* findLineStop(const char* begin, const char* end) {
 
 bool isLineEnd(char c) { return c == kCr || c == kLf; }
 
-// Just after the last CR or LF in [begin, end), or begin when there is none.
-const char* afterLastLineEnd(const char* begin, const char* end) {
-  const char* scan = end;
-  if constexpr (kByteMaskWidth > 0) {
-    for (; scan - begin >= kByteMaskWidth; scan -= kByteMaskWidth) {
-      const unsigned ends =
-          byteMask16(scan - kByteMaskWidth, kCr) | byteMask16(scan - kByteMaskWidth, kLf);
-      if (ends != 0) return scan - kByteMaskWidth + (std::bit_width(ends));
-    }
-  }
-  for (; scan > begin; --scan) {
-    if (isLineEnd(scan[-1])) return scan;
-  }
-  return begin;
-}
-
 // The start of the line whose `column` is at `at`, when a line of the region starts there:
 // no line end between it and `at`, and a line end (or the region's start) right before it.
 const char* lineStartingAt(const char* regionStart, const char* at, std::size_t column) {
@@ -73,7 +57,18 @@ const char* lineStartingAt(const char* regionStart, const char* at, std::size_t 
 namespace line_file_detail {
 
 const char* wholeLinesEnd(const char* begin, const char* end) {
-  return afterLastLineEnd(begin, end);
+  const char* scan = end;
+  if constexpr (kByteMaskWidth > 0) {
+    for (; scan - begin >= kByteMaskWidth; scan -= kByteMaskWidth) {
+      const unsigned ends =
+          byteMask16(scan - kByteMaskWidth, kCr) | byteMask16(scan - kByteMaskWidth, kLf);
+      if (ends != 0) return scan - kByteMaskWidth + (std::bit_width(ends));
+    }
+  }
+  for (; scan > begin; --scan) {
+    if (isLineEnd(scan[-1])) return scan;
+  }
+  return begin;
 }
 
 const char* nextLineWith(const char* regionStart, const char*& scan, const char* regionEnd,

@@ -8,18 +8,8 @@
 
 #include <cerrno>
 
+#include "support/argument_vector.hpp"
 #include "support/binary_run.hpp"
-
-namespace {
-
-std::vector<char*> argumentVector(std::vector<std::string>& arguments) {
-  std::vector<char*> vector;
-  for (std::string& argument : arguments) vector.push_back(argument.data());
-  vector.push_back(nullptr);
-  return vector;
-}
-
-}  // namespace
 
 Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
   arguments.insert(arguments.begin(), NOVLST_BINARY);

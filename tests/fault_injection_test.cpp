@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 
@@ -110,13 +111,14 @@ struct Outcome {
 };
 
 // Runs the binary in `directory` with `environment` added to the test's own; standard output
-// and standard error go to files beside the directory. `unprivileged` runs it as user and
-// group 65534 (the caller has checked that setpriv can do that).
+// and standard error go to files beside the directory. `unprivileged` runs its copy that others
+// can reach as user and group 65534 (the caller has checked that setpriv can do that).
 Outcome runBinary(const std::string& directory,
                   const std::map<std::string, std::string>& environment,
                   bool unprivileged = false) {
   const std::string outPath = directory + ".out";
   const std::string errPath = directory + ".err";
+  const std::string binary = unprivileged ? reachableByOthers(NOVLST_BINARY) : NOVLST_BINARY;
   const pid_t child = ::fork();
   if (child < 0) return {};
   if (child == 0) {
@@ -128,7 +130,7 @@ Outcome runBinary(const std::string& directory,
     for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     if (unprivileged) {
       ::execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-               NOVLST_BINARY, static_cast<char*>(nullptr));
+               binary.c_str(), static_cast<char*>(nullptr));
     } else {
       ::execl(NOVLST_BINARY, NOVLST_BINARY, static_cast<char*>(nullptr));
     }
@@ -144,10 +146,11 @@ Outcome runBinary(const std::string& directory,
   return outcome;
 }
 
-// The environment that loads the preload library. A sanitizer runtime of the binary would
-// refuse to come second after it, and need not.
+// The environment that loads the preload library, from a path LD_PRELOAD can carry (the
+// caller has checked there is one). A sanitizer runtime of the binary would refuse to come
+// second after it, and need not.
 std::map<std::string, std::string> faultEnvironment(std::map<std::string, std::string> settings) {
-  settings["LD_PRELOAD"] = NOVLST_FAULT_LIBRARY;
+  settings["LD_PRELOAD"] = preloadablePath(NOVLST_FAULT_LIBRARY);
   const char* asan = std::getenv("ASAN_OPTIONS");
   settings["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
   return settings;
@@ -156,6 +159,10 @@ std::map<std::string, std::string> faultEnvironment(std::map<std::string, std::s
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (preloadablePath(NOVLST_FAULT_LIBRARY).empty()) {
+      GTEST_SKIP() << "LD_PRELOAD cannot carry the path of " << NOVLST_FAULT_LIBRARY
+                   << " nor of its copy in the temporary directory";
+    }
     date_ = today();
     inputs_ = inputFiles(date_);
     // The clean run, which also counts the calls that a fault can hit.
@@ -390,10 +397,9 @@ TEST_F(FaultInjectionTest, AHostFileIsOpenedOnceForItsProbeAndItsReading) {
 // replace ends the run untouched.
 TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
   const bool root = ::geteuid() == 0;
-  if (root && ::system("setpriv --reuid=65534 --regid=65534 --clear-groups '" NOVLST_BINARY
-                       "' --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "running as root, and user 65534 cannot run " << NOVLST_BINARY
-                 << " through setpriv";
+  if (root) {
+    const std::string why = whyUser65534CannotRun(reachableByOthers(NOVLST_BINARY));
+    if (!why.empty()) GTEST_SKIP() << "running as root, and " << why;
   }
   struct Row {
     const char* file;
@@ -453,10 +459,9 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
 // as it was.
 TEST_F(FaultInjectionTest, ADirectoryThatTakesNoNewFileKeepsEveryFile) {
   const bool root = ::geteuid() == 0;
-  if (root && ::system("setpriv --reuid=65534 --regid=65534 --clear-groups '" NOVLST_BINARY
-                       "' --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "running as root, and user 65534 cannot run " << NOVLST_BINARY
-                 << " through setpriv";
+  if (root) {
+    const std::string why = whyUser65534CannotRun(reachableByOthers(NOVLST_BINARY));
+    if (!why.empty()) GTEST_SKIP() << "running as root, and " << why;
   }
   const std::string directory = root_.path() + "/run";
   makeInstallation(directory);

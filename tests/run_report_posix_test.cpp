@@ -40,7 +40,8 @@ TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
 
 TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
   const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
-  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  if (probe.status == kCouldNotDropPrivileges)
+    GTEST_SKIP() << "cannot run as user 65534 here: " << probe.err;
   for (const char* name : {"NOVLST.CFG", "NOVLST.CNF"}) {
     SCOPED_TRACE(name);
     ScopedTempDir dir;
@@ -67,7 +68,8 @@ TEST(RunReportTest, AnUnreadableTemplateGivesWayToTheDefaultInADryRunAndARun) {
   writeOneConferenceBoard();
   writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
   const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
-  if (probe.status == kCouldNotDropPrivileges) GTEST_SKIP() << "cannot run as user 65534 here";
+  if (probe.status == kCouldNotDropPrivileges)
+    GTEST_SKIP() << "cannot run as user 65534 here: " << probe.err;
   ::chmod("NOVLST.TOP", 0200);  // write-only: exists, but cannot be read
   const auto before = snapshot();
   Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"}, {.unprivileged = true});

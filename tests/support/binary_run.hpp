@@ -19,11 +19,13 @@ struct BinaryRunLimits {
   static constexpr std::uint64_t kNoLimit = UINT64_MAX;
   // The disk takes no file beyond this many bytes.
   std::uint64_t fileSizeLimit = kNoLimit;
-  // Run as user and group 65534 when the tests run as root, so that permission bits hold.
+  // Run as user and group 65534 when the tests run as root, so that permission bits hold. That
+  // user runs a copy of the binary in a scratch directory (support/scratch_copy.hpp).
   bool unprivileged = false;
 };
 
-// The child's exit status when it could not give up root (see BinaryRunLimits).
+// The child's exit status when it could not give up root, or could not then reach the binary
+// (see BinaryRunLimits); standard error then says why, for the message of a skipped test.
 inline constexpr int kCouldNotDropPrivileges = 250;
 
 // Runs the binary with `arguments` and an environment that asks for colours (which a pipe

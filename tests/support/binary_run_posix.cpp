@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "support/argument_vector.hpp"
 #include "support/binary_run.hpp"
+#include "support/scratch_copy.hpp"
 
 Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
-  arguments.insert(arguments.begin(), NOVLST_BINARY);
+  const bool dropsRoot = limits.unprivileged && ::geteuid() == 0;
+  // User 65534 may not reach the build tree (a clone below /root): it runs a copy of its own.
+  arguments.insert(arguments.begin(), dropsRoot ? reachableByOthers(NOVLST_BINARY) : NOVLST_BINARY);
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t child = ::fork();
@@ -32,10 +36,19 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
       const rlimit limit = {bytes, bytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (limits.unprivileged && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-         ::setresuid(65534, 65534, 65534) != 0)) {
-      ::_exit(kCouldNotDropPrivileges);
+    if (dropsRoot) {
+      std::string why;
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        why = "cannot give up root";
+      } else if (::access(arguments[0].c_str(), X_OK) != 0) {
+        why = "user 65534 cannot run " + arguments[0];
+      }
+      if (!why.empty()) {
+        why += std::string(" (") + std::strerror(errno) + ")\n";
+        (void)!::write(STDERR_FILENO, why.data(), why.size());
+        ::_exit(kCouldNotDropPrivileges);
+      }
     }
     std::vector<char*> argv = argumentVector(arguments);
     ::execv(argv[0], argv.data());

@@ -161,7 +161,8 @@ class FaultInjectionTest : public ::testing::Test {
   void SetUp() override {
     if (preloadablePath(NOVLST_FAULT_LIBRARY).empty()) {
       GTEST_SKIP() << "LD_PRELOAD cannot carry the path of " << NOVLST_FAULT_LIBRARY
-                   << " nor of its copy in the temporary directory";
+                   << " nor of its copy under the temporary directory "
+                   << std::filesystem::temp_directory_path().string();
     }
     date_ = today();
     inputs_ = inputFiles(date_);

@@ -5,14 +5,19 @@
 // - preloadablePath: a path to a library that LD_PRELOAD can carry; the clone's own path may
 //   hold a space or a colon, which split LD_PRELOAD's list.
 // - whyUser65534CannotRun: the reason for a skipped test, when user 65534 cannot run a binary.
-// The copies are made once per path and process, and removed when the process ends.
+// The copies are made once per path and process, and removed when the process exits. A test
+// that runs the program through setpriv as root:
+//   const std::string binary = reachableByOthers(NOVLST_BINARY);
+//   if (const std::string why = whyUser65534CannotRun(binary); !why.empty()) GTEST_SKIP() << why;
+// and gives that user a board it can enter (a ScopedTempDir made mode 0777, or its files
+// chowned). runBinary with BinaryRunLimits::unprivileged does the copying itself.
 #pragma once
 
 #include <string>
 
-// The copy of `path` (mode 0755) in the scratch directory; throws std::filesystem_error
-// when it cannot be made. Whether others can reach it still depends on the temporary
-// directory: check with whyUser65534CannotRun before relying on it.
+// The copy of `path` (mode 0755) in the scratch directory; throws (std::filesystem_error or
+// std::runtime_error) when it cannot be made. Whether others can reach it still depends on the
+// temporary directory: check with whyUser65534CannotRun before relying on it.
 const std::string& reachableByOthers(const std::string& path);
 
 // `library` itself when LD_PRELOAD can carry its path, else its copy in the scratch

@@ -105,8 +105,10 @@ TimedRunRequest runOn(const std::string& directory, const std::string& day) {
 // Holds the lock a run takes on its working directory, as another run would.
 class HeldLock {
  public:
-  explicit HeldLock(const std::string& directory)
-      : held_(platform::lockDirectory(directory, lock_) == 0) {}
+  explicit HeldLock(const std::string& directory) {
+    std::string problem;
+    held_ = platform::lockDirectory(directory, lock_, problem) == 0;
+  }
   ~HeldLock() { release(); }
   bool held() const { return held_; }
   void release() {
@@ -116,7 +118,7 @@ class HeldLock {
 
  private:
   platform::FileHandle lock_ = platform::kNoFile;
-  bool held_;
+  bool held_ = false;
 };
 
 const char* const kLockedMessage =

@@ -99,8 +99,9 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
 
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the
 // new one) and returns 0; the system's code on failure, with both files as they were.
-// Windows replaces no file that another program has open: such a target is tried again for
-// two seconds, and then gives EACCES.
+// Windows replaces a file that another program has open only when every holder shares its
+// deletion and the system offers the POSIX-semantics rename (Windows 10 1607 or later, on
+// NTFS); a target held otherwise is tried again for two seconds, and then gives EACCES.
 int replaceFile(const std::string& from, const std::string& to);
 
 // True when anything exists by the name `path`, a dangling symbolic link too. Never fails.
@@ -162,9 +163,11 @@ inline constexpr int kLockHeld = EWOULDBLOCK;
 // call here) can take at once, and sets `lock`; returns 0. The lock is held until `lock` is
 // closed with closeFile() or the process ends, however it ends, so it cannot go stale: POSIX
 // locks the directory itself; Windows, which locks no directory, locks a hidden file in it,
-// NOVLST.LCK, that goes with the lock and is no file of the run. Never waits: a lock another
-// holder has gives kLockHeld; a directory that cannot be opened gives the system's code.
-int lockDirectory(const std::string& directory, FileHandle& lock);
+// NOVLST.LCK, that goes with the lock and is no file of the run. Never waits: only a lock
+// another holder has gives kLockHeld; a directory (or on Windows a NOVLST.LCK) that cannot be
+// opened gives the system's code, and `problem` says in words what is wrong where the code
+// alone would not (Windows: "NOVLST.LCK is a directory"); otherwise it is left empty.
+int lockDirectory(const std::string& directory, FileHandle& lock, std::string& problem);
 
 // Sets `names` to the names in `directory` ("." and ".." left out, in no order) and returns
 // 0; the system's code when it cannot be read.
@@ -206,6 +209,18 @@ void ignoreBrokenPipes();
 
 // The program's arguments, its name first, as UTF-8 (Windows hands them over as UTF-16).
 std::vector<std::string> programArguments(int argc, char** argv);
+
+// True when `argument` is this system's own way of asking a program for its help, besides
+// --help and -h: "/?" on Windows; nothing on POSIX, where "/?" is a path.
+bool isSystemHelpSwitch(std::string_view argument);
+
+// The examples the program's --help gives, as this system's users type them.
+struct HelpExamples {
+  std::string_view driveDirectory;  // the DIR of "--drive C=DIR", a board's drive C: copied here
+  std::string_view shell;           // the shell that works out yesterday's date ...
+  std::string_view yesterday;       // ... with this value of --date
+};
+HelpExamples helpExamples();
 
 // ---------------------------------------------------------------------------------------------
 // Errors and paths

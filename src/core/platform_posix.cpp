@@ -329,7 +329,7 @@ int flushDirectory(const std::string& directory) {
   return failure;
 }
 
-int lockDirectory(const std::string& directory, FileHandle& lock) {
+int lockDirectory(const std::string& directory, FileHandle& lock, std::string&) {
   const int fd = openRetrying(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   int locked;
@@ -403,6 +403,10 @@ void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
+
+bool isSystemHelpSwitch(std::string_view) { return false; }
+
+HelpExamples helpExamples() { return {"/srv/bbs/c", "a shell", "\"$(date -d yesterday +%F)\""}; }
 
 bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 

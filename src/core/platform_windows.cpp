@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstddef>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -387,19 +388,91 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
   return EEXIST;
 }
 
-// Windows replaces no file that another program has open (unless every opener shares its
-// deletion, which the C runtime and so DOSBox never do). A reader that shows a bulletin to a
-// caller holds it for a moment only, so a held target is tried again for two seconds.
+namespace {
+
+// The rename of Windows 10 (1607 and later) that replaces a target as POSIX does: the old
+// file's name goes at once, while those who hold it open keep reading it, as long as every
+// one of them shares its deletion. Its class and flags, kept here as the system defines them,
+// as the toolchain's headers offer them only to builds for later versions.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplacing = 0x1 | 0x2;  // REPLACE_IF_EXISTS | POSIX_SEMANTICS
+struct RenameInfoEx {                          // FILE_RENAME_INFO with its Flags
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes
+  WCHAR fileName[1];
+};
+
+// What came of a rename tried the POSIX way.
+enum class PosixRename { kDone, kFailed, kNotOffered };
+
+// Renames `source` over `target` the POSIX way, writing through to the disk (the handle opened
+// with FILE_FLAG_WRITE_THROUGH, and flushed once renamed) so that the new name is there when
+// it returns, as MOVEFILE_WRITE_THROUGH makes it; sets `error` when it fails. Not offered
+// by an older Windows or by a file system without it (FAT, a network share; Wine), where
+// MoveFileExW is left to do it.
+PosixRename renamePosixWay(const std::wstring& source, const std::wstring& target, DWORD& error) {
+  const HANDLE file = ::CreateFileW(source.c_str(), DELETE | GENERIC_WRITE | SYNCHRONIZE,
+                                    kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    error = ::GetLastError();
+    return PosixRename::kFailed;
+  }
+  const std::size_t nameBytes = target.size() * sizeof(WCHAR);
+  std::vector<unsigned char> buffer(offsetof(RenameInfoEx, fileName) + nameBytes + sizeof(WCHAR));
+  auto* info = reinterpret_cast<RenameInfoEx*>(buffer.data());
+  info->flags = kRenameReplacing;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<DWORD>(nameBytes);
+  std::copy(target.begin(), target.end(), info->fileName);
+  PosixRename outcome = PosixRename::kDone;
+  if (!::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
+                                    static_cast<DWORD>(buffer.size()))) {
+    error = ::GetLastError();
+    const bool offered = error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+                         error != ERROR_INVALID_FUNCTION && error != ERROR_CALL_NOT_IMPLEMENTED;
+    outcome = offered ? PosixRename::kFailed : PosixRename::kNotOffered;
+  } else if (!::FlushFileBuffers(file)) {
+    error = ::GetLastError();  // renamed, but perhaps not yet on the disk
+    outcome = PosixRename::kFailed;
+  }
+  ::CloseHandle(file);
+  return outcome;
+}
+
+}  // namespace
+
+// A reader that shows a bulletin to a caller holds it for a moment only, so a target held
+// without sharing its deletion (as the C runtime and so DOSBox open files) is tried again for
+// two seconds. A target whose every holder shares its deletion is replaced at once where the
+// POSIX-way rename is offered; elsewhere MoveFileExW, which replaces no file that is open at
+// all, waits for them as for any other holder.
 int replaceFile(const std::string& from, const std::string& to) {
   const std::wstring source = apiPath(from);
-  const std::wstring target = apiPath(to);
+  // The POSIX-way rename takes no relative name without a directory handle: the full one.
+  std::wstring target = apiPath(to);
+  if (const DWORD length = ::GetFullPathNameW(target.c_str(), 0, nullptr, nullptr)) {
+    std::wstring full(length, L'\0');
+    full.resize(::GetFullPathNameW(target.c_str(), length, full.data(), nullptr));
+    target = full;
+  }
+  bool posixWay = true;
   const ULONGLONG deadline = ::GetTickCount64() + 2000;
   for (;;) {
-    if (::MoveFileExW(source.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return 0;
+    DWORD error = ERROR_SUCCESS;
+    if (posixWay) {
+      const PosixRename outcome = renamePosixWay(source, target, error);
+      if (outcome == PosixRename::kDone) return 0;
+      posixWay = outcome != PosixRename::kNotOffered;
     }
-    const DWORD error = ::GetLastError();
+    if (!posixWay) {
+      if (::MoveFileExW(source.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+      }
+      error = ::GetLastError();
+    }
     if (error == ERROR_ACCESS_DENIED && isDirectoryPath(to)) return EISDIR;
     const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
                       error == ERROR_LOCK_VIOLATION;
@@ -438,32 +511,60 @@ int DiskFlush::flush(std::string&) {
   return 0;
 }
 
-// Nothing to do: the replacement (MOVEFILE_WRITE_THROUGH) returns only once the new name is
-// on the disk, and Windows offers an unprivileged program no flush of a directory.
+// Nothing to do: the replacement (written through) returns only once the new name is on the
+// disk, and Windows offers an unprivileged program no flush of a directory.
 int flushDirectory(const std::string&) { return 0; }
 
 // Windows takes no lock of a directory, so the lock is LockFileEx on NOVLST.LCK in it, opened
 // hidden. Its holder marks it for deletion at once: it goes with the last handle, when the
-// run ends however it ends, and until then Windows refuses to open it again, so a refused
-// open of a file still named in the directory means another holder. No run ever finds a stale
-// lock: the lock is the handle's, and a file that is left (marking it failed) locks nothing.
-int lockDirectory(const std::string& directory, FileHandle& lock) {
+// run ends however it ends, and until then Windows refuses every open of it, even one that
+// only asks about it. No run ever finds a stale lock: the lock is the handle's, and a file
+// that is left (marking it failed) locks nothing. Only another holder gives kLockHeld: a
+// NOVLST.LCK that is a directory or read-only, or that this user may not open, ends the run
+// for that reason, which no waiting mends.
+int lockDirectory(const std::string& directory, FileHandle& lock, std::string& problem) {
   std::wstring path = apiPath(directory);
   if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
   path += kLockFileName;
+  const std::string name = narrow(kLockFileName);
+  // The attributes of NOVLST.LCK as its directory lists it, which a file marked for deletion
+  // still is; false when there is none.
+  const auto listed = [&path](DWORD& attributes) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(search);
+    attributes = found.dwFileAttributes;
+    return true;
+  };
   for (int attempt = 0; attempt < 20; ++attempt) {
+    DWORD attributes = 0;
+    if (listed(attributes)) {
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        problem = name + " is a directory";
+        return EISDIR;
+      }
+      if (attributes & FILE_ATTRIBUTE_READONLY) {
+        problem = name + " is read-only";
+        return EACCES;
+      }
+    }
     const HANDLE handle =
         ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
                       OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error != ERROR_ACCESS_DENIED) return errnoOf(error);
-      WIN32_FIND_DATAW found;
-      const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
-      if (search != INVALID_HANDLE_VALUE) {
-        ::FindClose(search);
-        return kLockHeld;
+      const HANDLE probe = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        // There, and open to a question, but not to this user's writing.
+        ::CloseHandle(probe);
+        problem = name + " cannot be opened for writing (Permission denied)";
+        return EACCES;
       }
+      // Refused even that: marked for deletion, which only a holder of the lock does.
+      if (::GetLastError() == ERROR_ACCESS_DENIED && listed(attributes)) return kLockHeld;
       // Gone meanwhile (its holder ended), or the directory takes no new file: try again.
       ::Sleep(5);
       continue;
@@ -573,6 +674,13 @@ std::vector<std::string> programArguments(int, char**) {
   for (int i = 0; words && i < count; ++i) arguments.push_back(narrow(words[i]));
   if (words) ::LocalFree(words);
   return arguments;
+}
+
+bool isSystemHelpSwitch(std::string_view argument) { return argument == "/?"; }
+
+// A board copied from DOS media to another drive, and PowerShell, which every Windows 10 has.
+HelpExamples helpExamples() {
+  return {"D:\\BBS\\C", "PowerShell", "(Get-Date).AddDays(-1).ToString('yyyy-MM-dd')"};
 }
 
 bool isDiskFull(int error) { return error == ENOSPC || error == EFBIG; }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,7 +17,9 @@
 #include "host/drive_map.hpp"
 #include "run/leftover_temporaries.hpp"
 #include "run/run_lock.hpp"
+#include "support/binary_run.hpp"
 #include "support/file_error_code.hpp"
+#include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -194,6 +197,63 @@ TEST(WindowsFileTest, ReplacesAFileOnceItsReaderLetsGo) {
   EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
 }
 
+// Whether this system renames over a file the POSIX way (Windows 10 1607 and later on NTFS;
+// Wine has no such rename), asked as replaceFile() asks it.
+bool systemRenamesThePosixWay() {
+  writeFile("PROBE.NEW", "");
+  const HANDLE file = ::CreateFileW(L"PROBE.NEW", DELETE | SYNCHRONIZE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  wchar_t full[MAX_PATH];
+  const DWORD length = ::GetFullPathNameW(L"PROBE.OLD", MAX_PATH, full, nullptr);
+  struct {
+    DWORD flags;
+    HANDLE root;
+    DWORD nameBytes;
+    WCHAR name[MAX_PATH];
+  } info{0x1 | 0x2, nullptr, static_cast<DWORD>(length * sizeof(WCHAR)), {}};
+  std::copy(full, full + length, info.name);
+  const bool renamed = ::SetFileInformationByHandle(
+      file, static_cast<FILE_INFO_BY_HANDLE_CLASS>(22), &info, sizeof info);
+  ::CloseHandle(file);
+  std::filesystem::remove(renamed ? "PROBE.OLD" : "PROBE.NEW");
+  return renamed;
+}
+
+// A reader that shares the deletion of the bulletin it holds (as most programs but the C
+// runtime's do) keeps reading the old one while the new one takes its name, where the
+// system renames the POSIX way. Without that rename Windows replaces no open file at all,
+// so the replacement waits its two seconds and then gives up whole, as for any holder.
+TEST(WindowsFileTest, ReplacesAFileWhoseReaderSharesItsDeletionWhereTheSystemCan) {
+  ScopedTempDir dir;
+  const bool posixWay = systemRenamesThePosixWay();
+  writeFile("NOVLST.0", "old\r\n");
+  const HANDLE reader =
+      ::CreateFileW(L"NOVLST.0", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  LineFile file;
+  file.bind("NOVLST.0");
+  const int error = errorCodeOf([&] {
+    file.openWrite();
+    file.writeLine("new");
+    file.close();
+  });
+  char held[8] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(::ReadFile(reader, held, sizeof held, &got, nullptr));
+  ::CloseHandle(reader);
+  EXPECT_EQ(std::string(held, got), "old\r\n");
+  if (posixWay) {
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(readFile("NOVLST.0"), "new\r\n");
+  } else {
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(readFile("NOVLST.0"), "old\r\n");
+  }
+  EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
+}
+
 TEST(WindowsLockTest, TheLockFileIsHiddenIsNoLeftoverAndGoesWithTheLock) {
   ScopedTempDir dir;
   {
@@ -216,6 +276,65 @@ TEST(WindowsLockTest, TheLockFileIsHiddenIsNoLeftoverAndGoesWithTheLock) {
     EXPECT_EQ(errorCodeOf([] { RunLock second; }), FileError::kLocked);
   }
   EXPECT_EQ(listDirectory("."), "");
+}
+
+// Only another run gives 11, which says to wait; a NOVLST.LCK that no run can open (a
+// directory, a read-only file) ends every run with the system's code and what is wrong, until
+// the sysop mends it, and then the lock works again.
+TEST(WindowsLockTest, ALockFileNoRunCanOpenIsReportedForWhatItIs) {
+  ScopedTempDir dir;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> mend;
+    int code;
+    const char* message;
+  } rows[] = {
+      {"a directory", [] { std::filesystem::create_directory("NOVLST.LCK"); },
+       [] { std::filesystem::remove("NOVLST.LCK"); }, EISDIR,
+       "error 21: cannot lock the working directory (NOVLST.LCK is a directory)"},
+      {"read-only",
+       [] {
+         writeFile("NOVLST.LCK", "");
+         ::SetFileAttributesW(L"NOVLST.LCK", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+       },
+       [] {
+         ::SetFileAttributesW(L"NOVLST.LCK", FILE_ATTRIBUTE_NORMAL);
+         std::filesystem::remove("NOVLST.LCK");
+       },
+       EACCES, "error 13: cannot lock the working directory (NOVLST.LCK is read-only)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.make();
+    try {
+      RunLock lock;
+      ADD_FAILURE() << "locked";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), row.code);
+      EXPECT_EQ(std::string(error.what()), row.message);
+    }
+    row.mend();
+    EXPECT_EQ(errorCodeOf([] { RunLock lock; }), 0);
+  }
+}
+
+// A whole run in a directory whose NOVLST.LCK is a directory: the error on standard error,
+// nothing read or written; with the lock file's name free again the run goes through.
+TEST(WindowsLockTest, ARunEndsWithTheLockFilesProblemAndTouchesNothing) {
+  ScopedTempDir dir;
+  writeOneConferenceBoard();
+  std::filesystem::create_directory("NOVLST.LCK");
+  const auto before = snapshot();
+  const Outcome refused = runBinary({"--date", "2026-03-05"});
+  EXPECT_EQ(refused.status, EISDIR);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "novlst: error 21: cannot lock the working directory (NOVLST.LCK is a directory)\n");
+  EXPECT_EQ(snapshot(), before);
+  std::filesystem::remove("NOVLST.LCK");
+  EXPECT_EQ(runBinary({"--date", "2026-03-05"}).status, 0);
+  EXPECT_NE(readFile("NOVLST.0"), "");
 }
 
 }  // namespace

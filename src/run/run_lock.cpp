@@ -1,5 +1,7 @@
 #include "run/run_lock.hpp"
 
+#include <string>
+
 #include "core/file_error.hpp"
 
 namespace {
@@ -9,10 +11,12 @@ constexpr const char* kWhat = "the working directory";
 }  // namespace
 
 RunLock::RunLock() {
-  const int error = platform::lockDirectory(".", lock_);
+  std::string problem;
+  const int error = platform::lockDirectory(".", lock_, problem);
   if (error == platform::kLockHeld) {
     throw FileError(FileError::kLocked, "cannot lock", kWhat, "another run holds it");
   }
+  if (error != 0 && !problem.empty()) throw FileError(error, "cannot lock", kWhat, problem);
   if (error != 0) throw systemError(error, "cannot lock", kWhat);
 }
 

@@ -8,7 +8,8 @@
 class RunLock {
  public:
   // Takes the lock of the working directory without waiting. Throws FileError 11 when
-  // another run holds it, or with the system's code when the directory cannot be opened.
+  // another run holds it, and only then; with the system's code when the directory (on
+  // Windows its lock file) cannot be opened, the message saying what is wrong.
   RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;

@@ -78,6 +78,21 @@ class PosixCommandLineTest : public ::testing::Test {
   ScopedTempDir dir_;
 };
 
+// The help's examples are a Unix shell's; "/?", Windows' way of asking for help, is no option
+// here but an argument the run refuses.
+TEST_F(PosixCommandLineTest, HelpShowsShellExamplesAndSlashQuestionIsNoOption) {
+  const Outcome help = runBinary({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* example : {"--drive C=/srv/bbs/c", "--date \"$(date -d yesterday +%F)\""}) {
+    EXPECT_NE(help.out.find(example), std::string::npos) << example << "\n" << help.out;
+  }
+  EXPECT_EQ(help.out.find("Get-Date"), std::string::npos) << help.out;
+  const Outcome slash = runBinary({"/?"});
+  EXPECT_EQ(slash.status, 2);
+  EXPECT_EQ(slash.out, "");
+  EXPECT_EQ(slash.err, "novlst: unexpected argument '/?' (try novlst --help)\n");
+}
+
 TEST_F(PosixCommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
   const Outcome outcome = runBinary({}, {.fileSizeLimit = 100});
   EXPECT_EQ(outcome.status, 101);

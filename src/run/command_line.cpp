@@ -2,13 +2,16 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/platform.hpp"
 #include "run/driver.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
+// The help, with this system's examples put in where "{drive}", "{shell}" and "{yesterday}"
+// stand.
+constexpr std::string_view kUsage =
     "Usage: novlst [--drive X=DIR]... [--dry-run] [--date YYYY-MM-DD]\n"
     "       novlst --help | --version\n"
     "\n"
@@ -19,13 +22,14 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --drive X=DIR      take the DOS paths on drive X in the board's files (such as\n"
     "                     X:\\PCB\\PCBOARD.DAT) as lying below the directory DIR, each\n"
-    "                     name in any letter case, e.g. --drive C=/srv/bbs/c for a\n"
+    "                     name in any letter case, e.g. --drive C={drive} for a\n"
     "                     board under DOSBox; repeat it for more drives\n"
     "  --dry-run          read everything a run reads, show what it finds and which\n"
     "                     files it would write, and write nothing; exit 1 when a listed\n"
     "                     conference would get no bulletin\n"
     "  --date YYYY-MM-DD  take the files uploaded on that day (the time of day still\n"
-    "                     comes from the clock), e.g. --date \"$(date -d yesterday +%F)\"\n"
+    "                     comes from the clock); for yesterday in {shell}:\n"
+    "                     --date {yesterday}\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -43,6 +47,21 @@ constexpr const char* kUsage =
     "Exit status: 0 after a complete run, 106 for an invalid number in a file,\n"
     "101 when the disk cannot take a write, otherwise the system's error number;\n"
     "2 for a usage error.\n";
+
+std::string usageText() {
+  const platform::HelpExamples examples = platform::helpExamples();
+  const std::pair<std::string_view, std::string_view> fields[] = {
+      {"{drive}", examples.driveDirectory},
+      {"{shell}", examples.shell},
+      {"{yesterday}", examples.yesterday},
+  };
+  std::string text(kUsage);
+  for (const auto& [field, value] : fields) {
+    const std::size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, field.size(), value);
+  }
+  return text;
+}
 
 CommandLine usageError(const std::string& message) {
   (void)platform::writeConsole(platform::standardError(),
@@ -86,8 +105,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   if (argc == 2) {
     const std::string_view only = argv[1];
-    if (only == "--help" || only == "-h") {
-      (void)platform::writeConsole(platform::standardOutput(), kUsage);
+    if (only == "--help" || only == "-h" || platform::isSystemHelpSwitch(only)) {
+      (void)platform::writeConsole(platform::standardOutput(), usageText());
       line.exitStatus = 0;
       return line;
     }
@@ -124,7 +143,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       if (!line.options.drives.addMapping(*value, error)) {
         return usageError("invalid --drive " + std::string(*value) + ": " + error);
       }
-    } else if (argument == "--help" || argument == "-h" || argument == "--version") {
+    } else if (argument == "--help" || argument == "-h" || argument == "--version" ||
+               platform::isSystemHelpSwitch(argument)) {
       return usageError(std::string(argument) + " stands alone");
     } else {
       return usageError("unexpected argument '" + std::string(argument) + "'");

@@ -1,5 +1,7 @@
 #include "view/view_command_line.hpp"
 
+#include "view/view_platform.hpp"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -36,6 +38,10 @@ ViewRequest parseViewArguments(const std::vector<std::string>& arguments) {
   ViewRequest request;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
+    if (!optionsEnded && isSystemHelpSwitch(argument)) {
+      request.action = ViewRequest::Action::kHelp;
+      return request;
+    }
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
       request.files.push_back(argument);
     } else if (argument == "--") {

@@ -13,7 +13,8 @@ struct ViewRequest {
   std::string error;               // for kUsageError: one line, no program name, no newline
 };
 
-// Options may stand anywhere before "--", which ends them; "--help" (or "-h") and "--version"
+// Options may stand anywhere before "--", which ends them; "--help" (or "-h", or on Windows
+// "/?") and "--version"
 // are answered as soon as they are met, so the first of them or of an unknown option decides.
 // A lone "-" is a file (standard input). No file at all is a usage error.
 ViewRequest parseViewArguments(const std::vector<std::string>& arguments);

@@ -14,8 +14,16 @@ inline constexpr int kStandardInputFd = 0;
 // direction. Call once, before any input or output.
 void prepareStandardStreams();
 
-// The program's arguments after its name, as UTF-8 (Windows hands them over as UTF-16).
+// The program's arguments after its name, as UTF-8 (Windows hands them over as UTF-16). On
+// Windows, whose shell expands no wildcards, an argument with "*" or "?" in its last name is
+// replaced by the names it matches, in byte order (names beginning with "." only when the
+// pattern does, as a POSIX shell has it); one that matches nothing stays as it is, so that
+// the error names it.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// True when `argument` is this system's own way of asking a program for its help, besides
+// --help and -h: "/?" on Windows; nothing on POSIX, where "/?" is a path.
+bool isSystemHelpSwitch(const std::string& argument);
 
 // Writes the UTF-8 `text` to standard output at once, nothing kept back in a buffer, and
 // returns 0, or the errno of the failed write (EIO when the system names none). A Windows

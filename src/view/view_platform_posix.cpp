@@ -12,6 +12,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+bool isSystemHelpSwitch(const std::string&) { return false; }
+
 namespace {
 
 int writeWhole(std::FILE* stream, const std::string& text) {

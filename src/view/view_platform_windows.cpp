@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "view/view_platform.hpp"
 
@@ -85,14 +86,53 @@ void prepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+
+// Adds the names `argument` matches to `arguments`, each with the argument's directory in
+// front as it was written, or the argument itself when it has no wildcard in its last name
+// or matches nothing.
+void addExpanded(const std::wstring& argument, std::vector<std::string>& arguments) {
+  const std::size_t nameStart = argument.find_last_of(L"\\/:") + 1;  // 0 when there is none
+  const std::wstring_view pattern = std::wstring_view(argument).substr(nameStart);
+  // "/?" asks for the help, and names no file at the root.
+  if (argument == L"/?" || pattern.find_first_of(L"*?") == std::wstring_view::npos) {
+    arguments.push_back(utf8FromWide(argument.c_str()));
+    return;
+  }
+  const std::string directory = utf8FromWide(argument.substr(0, nameStart).c_str());
+  std::vector<std::string> matches;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(argument.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (name.front() == L'.' && pattern.front() != L'.') continue;
+      matches.push_back(directory + utf8FromWide(found.cFileName));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (matches.empty()) {
+    arguments.push_back(utf8FromWide(argument.c_str()));
+    return;
+  }
+  std::sort(matches.begin(), matches.end());
+  arguments.insert(arguments.end(), matches.begin(), matches.end());
+}
+
+}  // namespace
+
 std::vector<std::string> commandLineArguments(int, char**) {
   int count = 0;
   wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::vector<std::string> arguments;
-  for (int i = 1; wide && i < count; ++i) arguments.push_back(utf8FromWide(wide[i]));
+  for (int i = 1; wide && i < count; ++i) addExpanded(wide[i], arguments);
   if (wide) ::LocalFree(wide);
   return arguments;
 }
+
+bool isSystemHelpSwitch(const std::string& argument) { return argument == "/?"; }
 
 int writeStandardOutput(const std::string& text) { return writeWhole(stdout, text); }
 

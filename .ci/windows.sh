@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows part of CI: installs the cross compiler, Wine and GoogleTest's sources when they
 # are missing (Debian packages, as root), runs the windows workflow (cross build, every test
-# under Wine, the zip package) and checks the zip: the programs and documents it must hold,
+# under Wine, the zip package) and checks the zip: the programs and documents it must hold
+# (the manual pages as HTML among them),
 # no DLL of the toolchain needed, and the unpacked viewer runs. Then the sample boards run
 # under Wine and on Linux must write the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-needed=(g++-mingw-w64-x86-64-posix wine wine64 googletest)
+needed=(g++-mingw-w64-x86-64-posix wine wine64 googletest mandoc)
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q ' installed$'; then
@@ -44,7 +45,7 @@ if [[ -z "$version" || ! -f "$zip" ]]; then
 fi
 pass "built $zip"
 
-expected=(novlst.exe novlst-view.exe README.md LICENSE)
+expected=(novlst.exe novlst-view.exe README.md LICENSE novlst.html novlst-view.html)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -55,6 +56,17 @@ for entry in "${expected[@]}"; do
     pass "$name/$entry is in the package"
   else
     fail "$name/$entry is missing from the package"
+  fi
+done
+
+# The manual pages, made from man/ at build time, are whole HTML pages of their own program.
+for page in novlst novlst-view; do
+  html="$scratch/$name/$page.html"
+  if [[ -f "$html" ]] && grep -q '<html' "$html" && grep -q '</html>' "$html" &&
+    grep -qi "<title>${page^^}(1)</title>" "$html"; then
+    pass "$name/$page.html is the manual page of $page"
+  else
+    fail "$name/$page.html is no HTML manual page of $page"
   fi
 done
 

@@ -1,7 +1,38 @@
 # Packages a Windows build as a zip archive: `cpack` in the build directory (the windows
 # workflow does it) leaves novlst-<version>-win64.zip there, whose one folder of the same name
-# holds the programs, README.md and LICENSE, ready to be unpacked anywhere.
+# holds the programs, README.md, LICENSE and the manual pages as HTML (novlst.html,
+# novlst-view.html, for a system without man), ready to be unpacked anywhere.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
+
+# The pages are made at build time from man/, by mandoc or else groff, each one standalone
+# page with its style inside.
+find_program(NOVLST_MANDOC mandoc)
+find_program(NOVLST_GROFF groff)
+if(NOVLST_MANDOC)
+  set(novlst_html_command "${NOVLST_MANDOC}" -Thtml)
+elseif(NOVLST_GROFF)
+  set(novlst_html_command "${NOVLST_GROFF}" -mandoc -Thtml)
+else()
+  message(WARNING "Neither mandoc nor groff found: the zip gets no manual pages")
+endif()
+if(DEFINED novlst_html_command)
+  set(novlst_html_pages)
+  foreach(page IN ITEMS novlst novlst-view)
+    set(html "${CMAKE_BINARY_DIR}/man/${page}.html")
+    add_custom_command(
+      OUTPUT "${html}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/man"
+      COMMAND "${CMAKE_COMMAND}" "-DCOMMAND=${novlst_html_command}"
+              "-DPAGE=${PROJECT_SOURCE_DIR}/man/${page}.1" "-DOUTPUT=${html}"
+              -P "${CMAKE_CURRENT_LIST_DIR}/man_to_html.cmake"
+      DEPENDS "${PROJECT_SOURCE_DIR}/man/${page}.1" "${CMAKE_CURRENT_LIST_DIR}/man_to_html.cmake"
+      COMMENT "Making the HTML manual page ${page}.html"
+      VERBATIM)
+    list(APPEND novlst_html_pages "${html}")
+  endforeach()
+  add_custom_target(novlst_html_pages ALL DEPENDS ${novlst_html_pages})
+  install(FILES ${novlst_html_pages} DESTINATION .)
+endif()
 
 set(CPACK_GENERATOR "ZIP")
 set(CPACK_PACKAGE_NAME "novlst")

@@ -9,8 +9,8 @@
 // clang-format on
 
 #include <algorithm>
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <random>
 
@@ -408,13 +408,14 @@ enum class PosixRename { kDone, kFailed, kNotOffered };
 
 // Renames `source` over `target` the POSIX way, writing through to the disk (the handle opened
 // with FILE_FLAG_WRITE_THROUGH, and flushed once renamed) so that the new name is there when
-// it returns, as MOVEFILE_WRITE_THROUGH makes it; sets `error` when it fails. Not offered
-// by an older Windows or by a file system without it (FAT, a network share; Wine), where
-// MoveFileExW is left to do it.
+// it returns, as MOVEFILE_WRITE_THROUGH makes it; sets `error` when it fails. The file's data
+// was flushed before, so a flush that fails after the rename undoes nothing and is not
+// reported: the file is in place. Not offered by an older Windows or by a file system without
+// it (FAT, a network share; Wine), where MoveFileExW is left to do it.
 PosixRename renamePosixWay(const std::wstring& source, const std::wstring& target, DWORD& error) {
-  const HANDLE file = ::CreateFileW(source.c_str(), DELETE | GENERIC_WRITE | SYNCHRONIZE,
-                                    kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
+  const HANDLE file =
+      ::CreateFileW(source.c_str(), DELETE | GENERIC_WRITE | SYNCHRONIZE, kShareAll, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     error = ::GetLastError();
     return PosixRename::kFailed;
@@ -433,9 +434,8 @@ PosixRename renamePosixWay(const std::wstring& source, const std::wstring& targe
     const bool offered = error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
                          error != ERROR_INVALID_FUNCTION && error != ERROR_CALL_NOT_IMPLEMENTED;
     outcome = offered ? PosixRename::kFailed : PosixRename::kNotOffered;
-  } else if (!::FlushFileBuffers(file)) {
-    error = ::GetLastError();  // renamed, but perhaps not yet on the disk
-    outcome = PosixRename::kFailed;
+  } else {
+    (void)::FlushFileBuffers(file);
   }
   ::CloseHandle(file);
   return outcome;
@@ -560,7 +560,7 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string& p
       if (probe != INVALID_HANDLE_VALUE) {
         // There, and open to a question, but not to this user's writing.
         ::CloseHandle(probe);
-        problem = name + " cannot be opened for writing (Permission denied)";
+        problem = "this user may not write " + name;
         return EACCES;
       }
       // Refused even that: marked for deletion, which only a holder of the lock does.

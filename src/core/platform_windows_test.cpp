@@ -228,9 +228,9 @@ TEST(WindowsFileTest, ReplacesAFileWhoseReaderSharesItsDeletionWhereTheSystemCan
   ScopedTempDir dir;
   const bool posixWay = systemRenamesThePosixWay();
   writeFile("NOVLST.0", "old\r\n");
-  const HANDLE reader =
-      ::CreateFileW(L"NOVLST.0", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE reader = ::CreateFileW(L"NOVLST.0", GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   LineFile file;
   file.bind("NOVLST.0");
@@ -343,8 +343,8 @@ TEST(WindowsCommandLineTest, SlashQuestionIsHelpWithWindowsExamples) {
   ScopedTempDir dir;
   const Outcome help = runBinary({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* example :
-       {"--drive C=D:\\BBS\\C", "in PowerShell:", "--date (Get-Date).AddDays(-1).ToString('yyyy-MM-dd')"}) {
+  for (const char* example : {"--drive C=D:\\BBS\\C", "in PowerShell:",
+                              "--date (Get-Date).AddDays(-1).ToString('yyyy-MM-dd')"}) {
     EXPECT_NE(help.out.find(example), std::string::npos) << example << "\n" << help.out;
   }
   for (const char* posix : {"$(", "/srv/"}) {

@@ -1,13 +1,16 @@
 #include "bulletin/bulletin_templates.hpp"
 
+#include "core/own_names.hpp"
+
 BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) {
   for (Template& known : templates_) {
     if (known.name == name) return known;
   }
   Template& found = templates_.emplace_back();
   found.name = name;
+  found.path = ownFileName(name);
   LineFile source;
-  source.bind(name);
+  source.bind(found.path);
   found.present = source.probe();
   if (!found.present) return found;
   source.openRead();

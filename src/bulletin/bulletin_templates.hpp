@@ -16,8 +16,8 @@ class BulletinTemplates {
   // Lines kept of one template at most (about 1 MiB).
   static constexpr std::size_t kMaxKeptLines = 4096;
 
-  // Calls use(line) for each line of the template `name` (a file of the working directory),
-  // in order, and returns true; false, with no call, when it is missing. The first call for
+  // Calls use(line) for each line of the template `name` (a file of the working directory,
+  // in any letter case: see ownFileName), in order, and returns true; false, with no call, when it is missing. The first call for
   // a name looks for the file and keeps its lines; later calls give the same answer without
   // looking at it again. Throws FileError when a present template cannot be read.
   template <typename Use>
@@ -26,6 +26,7 @@ class BulletinTemplates {
  private:
   struct Template {
     std::string name;
+    std::string path;  // the name it lies under
     bool present = false;
     bool kept = false;  // the lines are kept; else the file is read at each call
     std::vector<ShortText> lines;
@@ -44,7 +45,7 @@ bool BulletinTemplates::forEachLine(const std::string& name, Use&& use) {
     return true;
   }
   LineFile source;
-  source.bind(name);
+  source.bind(found.path);
   if (!source.probe()) return false;
   source.openRead();
   while (!source.atEnd()) use(source.readLine());

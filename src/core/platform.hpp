@@ -243,6 +243,11 @@ std::size_t absoluteRootLength(std::string_view path);
 // as it stands (Windows); false where such a path means nothing unless its drive is mapped.
 bool drivePathsAreNative();
 
+// True where the system takes names that differ only in letter case for one file (Windows);
+// false where they name different files (POSIX), so that a name must be looked for in the
+// directory's listing to be found in another case.
+bool namesIgnoreCase();
+
 // A path read as bytes from one of the host's files, as this program names it: unchanged on
 // POSIX, where names are bytes; on Windows, where names are UTF-8 here and UTF-16 on disk,
 // every byte above 127 is taken as code page 437, the character set DOS wrote it in.

@@ -421,6 +421,8 @@ std::size_t absoluteRootLength(std::string_view path) {
 // "C:\PCB" is a name like any other here: a drive must be mapped to a directory.
 bool drivePathsAreNative() { return false; }
 
+bool namesIgnoreCase() { return false; }
+
 // Names are bytes, and the host's bytes are taken as they stand.
 std::string hostPathBytesToPath(std::string_view bytes) { return std::string(bytes); }
 

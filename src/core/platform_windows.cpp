@@ -704,6 +704,8 @@ std::size_t absoluteRootLength(std::string_view path) {
 
 bool drivePathsAreNative() { return true; }
 
+bool namesIgnoreCase() { return true; }
+
 // ASCII stays as it is, so that most paths pass unchanged; control bytes are no characters
 // of a name and are kept as they are too, for Windows to refuse.
 std::string hostPathBytesToPath(std::string_view bytes) {

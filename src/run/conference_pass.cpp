@@ -5,6 +5,7 @@
 #include "bulletin/bulletin_writer.hpp"
 #include "core/console.hpp"
 #include "core/numbers.hpp"
+#include "core/own_names.hpp"
 #include "host/listing_scan.hpp"
 #include "run/skip_report.hpp"
 #include "stats/history.hpp"
@@ -86,9 +87,9 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
   console::sayLine(7, "  Uploads of " + run.stamps.runDate.str() + ": " + today.files.str() +
                           " files, " + today.nuked.str() + " nuked, " + today.bytes.str() +
                           " bytes");
-  std::string writes = "YESTERDA." + conferenceNumber.str();
-  if (record.rewrite) writes += ", RECORD." + conferenceNumber.str();
-  writes += ", NOVLST." + conferenceNumber.str();
+  std::string writes = ownFileName("YESTERDA." + conferenceNumber.str());
+  if (record.rewrite) writes += ", " + ownFileName("RECORD." + conferenceNumber.str());
+  writes += ", " + ownFileName("NOVLST." + conferenceNumber.str());
   console::sayLine(7, "  A run writes:    " + writes);
   console::sayLine(7, "  Bulletin from:   " + bulletinFrom);
 }

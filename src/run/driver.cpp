@@ -7,6 +7,7 @@
 #include "core/console.hpp"
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
+#include "core/own_names.hpp"
 #include "core/pending_writes.hpp"
 #include "host/host_files.hpp"
 #include "run/conference_pass.hpp"
@@ -51,27 +52,34 @@ ListedConferences readList(LineFile& list) {
   return listed;
 }
 
-// Runs the passes of the numbers in the list; gives the number of passes without bulletin.
-int runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                         LineFile& list) {
+// How the passes of a run went.
+struct PassCount {
+  int passes = 0;
+  int bulletins = 0;  // passes that got their bulletin (in a dry run: would get it)
+};
+
+// Runs the passes of the numbers in the list.
+PassCount runListedConferences(const RunSetup& run, HostFiles& host,
+                               BulletinTemplates& templates, LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
-  int skipped = 0;
+  PassCount count;
   for (const std::int32_t conference : listed.numbers) {
     console::sayLine(8, "Reading novlst.cnf                       ", 7, "DONE.");
-    if (!runConferencePass(run, host, templates, conference)) ++skipped;
+    ++count.passes;
+    if (runConferencePass(run, host, templates, conference)) ++count.bulletins;
   }
   if (listed.error) {
     console::say(8, "Reading novlst.cnf                       ");
     throw *listed.error;
   }
-  return skipped;
+  return count;
 }
 
 // A first run: the list is created with conference 0, which is then processed. A dry run
 // only says so.
-int createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
-                                   BulletinTemplates& templates, LineFile& list) {
+PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
+                                         BulletinTemplates& templates, LineFile& list) {
   if (run.dryRun) {
     console::sayLine(7, "NOVLST.CNF is missing: a run creates it with conference 0.");
   } else {
@@ -83,12 +91,17 @@ int createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
     console::sayLine(7, "DONE.");
   }
   host.want(0);
-  return runConferencePass(run, host, templates, 0) ? 0 : 1;
+  PassCount count;
+  count.passes = 1;
+  if (runConferencePass(run, host, templates, 0)) count.bulletins = 1;
+  return count;
 }
 
 // The job itself, for a run and a dry run alike.
 int runPasses(const ClockReading& clock, const Options& options) {
   showBanner();
+  // The own files' names, from one listing of the working directory.
+  const OwnNames names;
   RunSetup run;
   run.dryRun = options.dryRun;
   run.stamps = makeRunStamps(clock);
@@ -96,12 +109,15 @@ int runPasses(const ClockReading& clock, const Options& options) {
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;
-  list.bind(kListFileName);
-  const int skipped = presentOrMissing(list)
-                          ? runListedConferences(run, host, templates, list)
-                          : createListAndRunConferenceZero(run, host, templates, list);
-  // Skipped conferences are reported on standard error; only a check says so by its status.
-  return run.dryRun && skipped > 0 ? 1 : 0;
+  list.bind(ownFileName(kListFileName));
+  const PassCount count = presentOrMissing(list)
+                              ? runListedConferences(run, host, templates, list)
+                              : createListAndRunConferenceZero(run, host, templates, list);
+  // Skipped conferences are reported on standard error. A run that wrote no bulletin at all
+  // failed, for a scheduler that sees only the status; a check fails for any skip.
+  const int withoutBulletin = count.passes - count.bulletins;
+  if (run.dryRun) return withoutBulletin > 0 ? 1 : 0;
+  return count.passes > 0 && count.bulletins == 0 ? 1 : 0;
 }
 
 }  // namespace

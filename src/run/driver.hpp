@@ -8,7 +8,9 @@
 inline constexpr const char* kVersionText = "Newarrivals build 0.970";
 
 // Runs the whole job with the clock reading `clock` and returns the exit status: 0 after a
-// complete run; for a dry run 1 when a listed conference would get no bulletin. A failing
+// complete run that wrote at least one bulletin or had no conference listed, 1 when every
+// listed conference was skipped; for a dry run 1 when a listed conference would get no
+// bulletin. A failing
 // guarded file operation throws FileError, whose code is the run's exit status.
 //
 // A run (not a dry run) first takes the lock of the working directory (FileError 11 when

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/own_names.hpp"
 #include "core/platform.hpp"
 
 namespace {
@@ -15,10 +16,11 @@ bool isLetterOrDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// "YESTERDA.12": a stem of the statistics and bulletin files and a conference number.
+// "YESTERDA.12": a stem of the statistics and bulletin files, in any letter case, and a
+// conference number.
 bool isConferenceFile(std::string_view name) {
   for (const std::string_view stem : {"YESTERDA.", "RECORD.", "NOVLST."}) {
-    if (name.substr(0, stem.size()) != stem) continue;
+    if (!sameOwnName(name.substr(0, stem.size()), stem)) continue;
     const std::string_view number = name.substr(stem.size());
     if (number.empty() || number.size() > kMaxConferenceDigits) return false;
     for (const char c : number) {
@@ -30,7 +32,8 @@ bool isConferenceFile(std::string_view name) {
 }
 
 bool isOwnFile(std::string_view name) {
-  return name == "NOVLST.CFG" || name == "NOVLST.CNF" || isConferenceFile(name);
+  return sameOwnName(name, "NOVLST.CFG") || sameOwnName(name, "NOVLST.CNF") ||
+         isConferenceFile(name);
 }
 
 }  // namespace

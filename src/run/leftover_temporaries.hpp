@@ -7,7 +7,7 @@
 
 // True for exactly the names the program's temporary files beside its own files have, such
 // as ".YESTERDA.12.novlst-a8Xk2Q" (own files: NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>,
-// RECORD.<n>, NOVLST.<n>).
+// RECORD.<n>, NOVLST.<n>, in any letter case, as ".yesterda.12.novlst-a8Xk2Q").
 bool isLeftoverTemporary(std::string_view name);
 
 // Removes such files from the working directory; the caller holds the RunLock. Never fails:

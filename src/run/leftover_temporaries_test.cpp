@@ -19,6 +19,12 @@ TEST(LeftoverTemporariesTest, KnowsTheNamesOfTheProgramsOwnTemporaryFiles) {
       {".NOVLST.12.novlst-ZZZZZZ", true},
       {".NOVLST.CFG.novlst-abcdef", true},
       {".NOVLST.CNF.novlst-abcdef", true},
+      // Own files found in another case are replaced under their names.
+      {".yesterda.0.novlst-a8Xk2Q", true},
+      {".Record.3.novlst-a8Xk2Q", true},
+      {".novlst.cfg.novlst-abcdef", true},
+      {".Novlst.Cnf.novlst-abcdef", true},
+      {".novlst.top.novlst-a8Xk2Q", false},
       {".YESTERDA.0.novlst-a8Xk2", false},    // five characters
       {".YESTERDA.0.novlst-a8Xk2Qx", false},  // seven
       {".YESTERDA.0.novlst-a8Xk-Q", false},   // not a letter or digit
@@ -43,11 +49,13 @@ TEST(LeftoverTemporariesTest, KnowsTheNamesOfTheProgramsOwnTemporaryFiles) {
 TEST(LeftoverTemporariesTest, RemovesOnlyThem) {
   ScopedTempDir dir;
   for (const char* name : {".YESTERDA.0.novlst-a8Xk2Q", ".NOVLST.CFG.novlst-abcdef", "YESTERDA.0",
-                           ".YESTERDA.0.a8Xk2Q", ".MAIN.LST.novlst-a8Xk2Q", "NOVLST.0"}) {
+                           ".YESTERDA.0.a8Xk2Q", ".MAIN.LST.novlst-a8Xk2Q", "NOVLST.0",
+                           ".novlst.1.novlst-Q2kX8a", "novlst.1"}) {
     writeFile(name, "x");
   }
   removeLeftoverTemporaries();
-  EXPECT_EQ(listDirectory("."), ".MAIN.LST.novlst-a8Xk2Q .YESTERDA.0.a8Xk2Q NOVLST.0 YESTERDA.0 ");
+  EXPECT_EQ(listDirectory("."),
+            ".MAIN.LST.novlst-a8Xk2Q .YESTERDA.0.a8Xk2Q NOVLST.0 YESTERDA.0 novlst.1 ");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/console.hpp"
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
+#include "core/own_names.hpp"
 #include "run/own_file.hpp"
 
 namespace {
@@ -39,7 +40,7 @@ void createSettingsFile(LineFile& file, const Settings& defaults) {
 Settings loadOrCreateSettings(bool dryRun) {
   Settings settings;
   LineFile file;
-  file.bind(kSettingsFileName);
+  file.bind(ownFileName(kSettingsFileName));
   if (presentOrMissing(file)) {
     console::say(8, "Reading novlst.cfg                       ");
     file.openRead();

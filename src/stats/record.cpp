@@ -4,6 +4,7 @@
 
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
+#include "core/own_names.hpp"
 
 namespace {
 
@@ -39,7 +40,7 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
 RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
                               const DayStats& today) {
   LineFile file;
-  file.bind("RECORD." + std::string(conferenceNumber));
+  file.bind(ownFileName("RECORD." + std::string(conferenceNumber)));
   return readAndPlan(file, bytesToday, today);
 }
 
@@ -47,7 +48,7 @@ Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
                     const DayStats& today) {
   // One file for the reading and the writing, as for the history.
   LineFile file;
-  file.bind("RECORD." + std::string(conferenceNumber));
+  file.bind(ownFileName("RECORD." + std::string(conferenceNumber)));
   const RecordUpdate update = readAndPlan(file, bytesToday, today);
   if (update.rewrite) {
     file.openWrite();

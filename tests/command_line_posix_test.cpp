@@ -111,7 +111,7 @@ const std::string kDefault = "\x1b[39m";
 TEST_F(PosixCommandLineTest, ColoursATerminalAndRestoresItsDefault) {
   const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
   if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.status, 1);  // a first run: no bulletin
   EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
                              kDarkGrey + "Creating novlst.cfg                      " + kGrey +
                              "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
@@ -126,7 +126,7 @@ TEST_F(PosixCommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
   EXPECT_EQ(outcome.status, 106);
   EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
                              kDarkGrey + "Reading novlst.cfg                       \n" + kDefault +
-                             "novlst: error 106: invalid number in NOVLST.CFG\n");
+                             "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG\n");
 }
 
 TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
@@ -136,7 +136,7 @@ TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
     ScopedTempDir fresh;
     const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
     if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, kFirstRun + kNoMainFile);
   }
 }

@@ -86,7 +86,7 @@ TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
 
 TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
   const Outcome outcome = runBinary({});
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.status, 1);  // the default PCBOARD.DAT is missing: no bulletin
   EXPECT_EQ(outcome.out, kFirstRun);
   EXPECT_EQ(outcome.err, kNoMainFile);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG NOVLST.CNF ");
@@ -122,7 +122,7 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
   writeFile("NOVLST.CFG", kInvalidHeight);
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.err, "novlst: error 106: invalid number in NOVLST.CFG\n");
+  EXPECT_EQ(outcome.err, "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG\n");
   EXPECT_EQ(outcome.out, kBanner + "Reading novlst.cfg                       \n");
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
@@ -135,7 +135,8 @@ TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
   EXPECT_EQ(outcome.err.rfind("novlst: error 21: ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CNF"), std::string::npos) << outcome.err;
   EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
-  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      DONE.\n");
+  EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      DONE.\n" +
+                             "Reading novlst.cnf                       \n");
   EXPECT_EQ(listDirectory("NOVLST.CNF"), "") << "nothing is created over it";
 }
 

@@ -380,7 +380,8 @@ TEST_F(FaultInjectionTest, AHostFileIsOpenedOnceForItsProbeAndItsReading) {
                                      {"NOVLST_FAULT_ERRNO", row.errnoName},
                                      {"NOVLST_FAULT_OPEN_UNLINK", row.unlink ? "1" : "0"}}));
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // A run that writes no bulletin at all ends with 1.
+    EXPECT_EQ(outcome.status, std::string(row.states) == "BBBBBBBBB" ? 1 : 0) << outcome.err;
     EXPECT_EQ(states(directory), row.states);
     if (std::string(row.states) != "AAAAAAAAA") {
       EXPECT_NE(outcome.err.find(row.path), std::string::npos) << outcome.err;
@@ -411,12 +412,12 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
     const char* skipped;  // for a complete run: what standard error must name
   };
   const Row rows[] = {
-      {"PCBOARD.DAT", 0000, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
+      {"PCBOARD.DAT", 0000, 1, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
        "novlst: conference 2: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read "
        "(Permission denied)\n"},
-      {"PCBOARD.DAT", 0200, 0, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
+      {"PCBOARD.DAT", 0200, 1, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
        "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read"},
-      {"CONF.DAT", 0000, 0, "BBBBBBBBB", "Reading novlst.cnf",
+      {"CONF.DAT", 0000, 1, "BBBBBBBBB", "Reading novlst.cnf",
        "novlst: conference 1: no bulletin: conference file \"CONF.DAT\" cannot be read "
        "(Permission denied) (line 31 of PCBOARD.DAT)\n"},
       {"gfx.lst", 0000, 0, "AAABBBAAA", "Creating bulletin for Programs",
@@ -442,7 +443,7 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_NE(outcome.out.find(row.console), std::string::npos) << outcome.out;
-    if (row.status == 0) {
+    if (row.status <= 1) {  // complete: 1 when no conference got its bulletin
       EXPECT_NE(outcome.err.find(row.skipped), std::string::npos) << outcome.err;
       EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
     } else {

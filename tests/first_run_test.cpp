@@ -75,6 +75,7 @@ std::map<std::string, std::string> directoryContents() {
 struct RunResult {
   std::string console;
   int code = 0;  // of the FileError that ended the run, 0 after a complete run
+  int status = -1;  // what a complete run returned: 1 when it wrote no bulletin
   std::string path;
 };
 
@@ -84,7 +85,7 @@ class FirstRunTest : public ::testing::Test {
     RunResult result;
     console::captureInto(&result.console);
     try {
-      runNovlst(clock_);
+      result.status = runNovlst(clock_);
     } catch (const FileError& error) {
       result.code = error.code();
       result.path = error.path();
@@ -101,6 +102,7 @@ class FirstRunTest : public ::testing::Test {
 TEST_F(FirstRunTest, CreatesBothFilesInAnEmptyDirectory) {
   const RunResult result = run();
   EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.status, 1) << "the default PCBOARD.DAT is missing: no bulletin";
   EXPECT_EQ(result.console,
             kBanner + kCreatingSettings + "DONE.\n" + kCreatingList + "DONE.\n" + kNoHostMainFile);
   EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedSettings);
@@ -189,8 +191,8 @@ TEST_F(FirstRunTest, RefusesConferenceNumbersOutsideTheLookup) {
             kBanner + kReadingSettings + "DONE.\n" + refused("65536") + refused("-1") +
                 refused("32768") + refused("2147483647") + refused("-2147483648") +
                 refused("65536") +
-                // 32767 is looked up: its name line lies beyond the file, so its name is empty.
-                kReadingList + "DONE.\nReading \n" + passOf(3));
+                // 32767 is looked up: its name line lies beyond the file.
+                kReadingList + "DONE.\nError! (Conference dont exist)\n" + passOf(3));
   EXPECT_EQ(directoryContents(), before);
 }
 
@@ -239,7 +241,7 @@ TEST_F(FirstRunTest, EndsWhenTheListIsADirectory) {
   const RunResult result = run();
   EXPECT_EQ(result.code, 21);
   EXPECT_EQ(result.path, "NOVLST.CNF");
-  EXPECT_EQ(result.console, kBanner + kCreatingSettings + "DONE.\n");
+  EXPECT_EQ(result.console, kBanner + kCreatingSettings + "DONE.\n" + kReadingList);
   EXPECT_EQ(listDirectory("NOVLST.CNF"), "");
   EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedSettings);
 }

@@ -57,7 +57,7 @@ TEST(FuzzFindingsTest, AListingThatIsAPipeWithoutWriterReadsAsEmpty) {
   ASSERT_EQ(::mkfifo("UPLOADS.LST", 0644), 0);
 
   const std::string outPath = dir.path() + ".out";
-  EXPECT_EQ(runBinaryWithin(std::chrono::seconds(10), outPath), 0);
+  EXPECT_EQ(runBinaryWithin(std::chrono::seconds(10), outPath), 1);  // no bulletin at all
   const std::string console = readFile(outPath);
   ::unlink(outPath.c_str());
   EXPECT_NE(console.find("Reading Main Board"), std::string::npos) << console;

@@ -29,7 +29,7 @@ TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
     std::vector<std::string> arguments = {"--date", "2026-03-05"};
     if (dryRun) arguments.push_back("--dry-run");
     const Outcome outcome = runBinary(arguments);
-    EXPECT_EQ(outcome.status, dryRun ? 1 : 0);
+    EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, kBanner + kReadingBoth + "Reading Main\n");
     EXPECT_EQ(outcome.err,
               "novlst: conference 0: no bulletin: listing \"MAIN.LST\" is not a regular file "

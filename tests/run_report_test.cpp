@@ -84,7 +84,8 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
       const Outcome outcome = runBinary(arguments);
-      EXPECT_EQ(outcome.status, dryRun ? 1 : 0);
+      // The one conference gets no bulletin: a run writes none at all.
+      EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.out, kBanner + kReadingBoth + c.out);
       EXPECT_EQ(outcome.err, line);
       EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";

@@ -151,7 +151,7 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   other.release();
   EXPECT_EQ(contentsOf(directory), before);
   const TimedRunResult free = timedRun(runOn(directory, kFirstDay));
-  EXPECT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.status, 1) << free.err;  // it runs: its one conference gets no bulletin
   EXPECT_TRUE(fileExists(directory + "/NOVLST.CFG"));
   EXPECT_EQ(temporaryNames(directory), "");
 }

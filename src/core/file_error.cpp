@@ -30,6 +30,9 @@ FileError shortWriteError(std::string_view path) {
   return FileError(FileError::kDiskFull, "cannot write", std::string(path), "disk full");
 }
 
-FileError invalidNumberError(std::string_view path) {
-  return FileError(FileError::kInvalidNumber, "invalid number in", std::string(path));
+FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line) {
+  return FileError(FileError::kInvalidNumber,
+                   "invalid number \"" + std::string(text) + "\" on line " + std::to_string(line) +
+                       " of",
+                   std::string(path));
 }

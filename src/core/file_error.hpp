@@ -4,6 +4,7 @@
 // tests observe it directly.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,5 +35,6 @@ FileError systemError(int savedErrno, std::string action, std::string_view path)
 // The error for a write that the disk took only in part.
 FileError shortWriteError(std::string_view path);
 
-// The error for a number that does not follow the number syntax.
-FileError invalidNumberError(std::string_view path);
+// The error for a number that does not follow the number syntax: `text`, on line `line` of
+// `path` ("invalid number "abc" on line 3 of NOVLST.CNF").
+FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line);

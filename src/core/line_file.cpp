@@ -261,6 +261,8 @@ void LineFile::openRead() {
   // are read to the end instead).
   endAt_ = facts.kind == platform::Kind::kRegular ? facts.size : 0;
   readSoFar_ = 0;
+  lineEnds_ = 0;
+  numberLine_ = 0;
 }
 
 void LineFile::openWrite() {
@@ -328,6 +330,7 @@ ShortText LineFile::readLine() {
     if (stop == end) continue;         // the line goes on in the next block
     if (*stop == kCtrlZ) return line;  // the Ctrl-Z stays: nothing is read past it
     ++position_;                       // the CR or the LF
+    ++lineEnds_;
     if (*stop == kCr && peekByte() == kLf) ++position_;
     return line;
   }
@@ -344,10 +347,12 @@ std::string_view LineFile::readLineView() {
   if (stop + 1 < end && *stop == kCr) {
     position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
     if (buffer_[position_] == kLf) ++position_;
+    ++lineEnds_;
     return std::string_view(begin, length);
   }
   if (stop < end && *stop == kLf) {
     position_ = static_cast<std::size_t>(stop + 1 - buffer_.get());
+    ++lineEnds_;
     return std::string_view(begin, length);
   }
   if (stop < end && *stop == kCtrlZ) {
@@ -361,7 +366,11 @@ std::string_view LineFile::readLineView() {
 void LineFile::skipRestOfLine() { (void)readLine(); }
 
 void LineFile::skipBlanks() {
+  // A CR, an LF alone and a CR LF each end one line.
+  bool afterCr = false;
   for (int next = peekByte(); next >= 0 && next <= 32 && next != kCtrlZ; next = peekByte()) {
+    if (next == kCr || (next == kLf && !afterCr)) ++lineEnds_;
+    afterCr = next == kCr;
     ++position_;
   }
 }
@@ -370,6 +379,7 @@ std::int32_t LineFile::readNumber() {
   skipBlanks();
   int next = peekByte();
   if (next < 0 || next == kCtrlZ) return 0;
+  numberLine_ = lineEnds_ + 1;
   ShortText run;
   for (; next > 32; next = peekByte()) {
     if (run.size() < kNumberRunLength) run += static_cast<char>(next);
@@ -377,7 +387,7 @@ std::int32_t LineFile::readNumber() {
   }
   skipRestOfLine();
   const std::optional<std::int32_t> value = parseInteger(run.view());
-  if (!value) throw invalidNumberError(path_);
+  if (!value) throw invalidNumberError(path_, run.view(), numberLine_);
   return *value;
 }
 

@@ -76,8 +76,13 @@ class LineFile {
   ShortText readLine();
   // Skips characters of code 32 or less other than Ctrl-Z, across lines, then converts the
   // following run of characters above 32 (its first 32 characters) and skips the rest of the
-  // line. Gives 0 when a Ctrl-Z or the end comes first; throws error 106 on an invalid number.
+  // line. Gives 0 when a Ctrl-Z or the end comes first; throws error 106 on an invalid number,
+  // naming its text and line.
   std::int32_t readNumber();
+  // The line (from 1) that held the last number readNumber converted. Lines are counted by
+  // readLine, readLineView, readNumber and skipBlanks; forEachLine and forEachLineWith, which
+  // hand lines on without counting them, leave the count behind.
+  std::int64_t numberLine() const { return numberLine_; }
   // readLine without the copy, for long scans: the view stays valid until the next
   // operation on this file.
   std::string_view readLineView();
@@ -140,6 +145,8 @@ class LineFile {
   std::size_t filled_ = 0;    // reading: bytes in the buffer
   ShortText spill_;           // a line of readLineView that crossed a block
   bool physicalEnd_ = false;
+  std::int64_t lineEnds_ = 0;    // reading: line ends passed since the start
+  std::int64_t numberLine_ = 0;  // see numberLine()
   std::uint64_t endAt_ = 0;  // reading a regular file: its size when opened (0: read to the end)
   std::uint64_t readSoFar_ = 0;
   // What check() opened, kept for the openRead that follows.

@@ -101,6 +101,24 @@ std::optional<CalendarDate> parseCalendarDate(std::string_view text) {
   return date;
 }
 
+std::optional<CalendarDate> parseRunDate(std::string_view text) {
+  if (text.size() != 8 || text[2] != '-' || text[5] != '-') return std::nullopt;
+  CalendarDate date;
+  date.month = digitsValue(text.substr(0, 2));
+  date.day = digitsValue(text.substr(3, 2));
+  const int year = digitsValue(text.substr(6, 2));
+  if (year < 0 || date.month < 1 || date.month > 12) return std::nullopt;
+  date.year = year >= 80 ? 1900 + year : 2000 + year;
+  if (date.day < 1 || date.day > daysInMonth(date.year, date.month)) return std::nullopt;
+  return date;
+}
+
+bool isBefore(const CalendarDate& earlier, const CalendarDate& later) {
+  if (earlier.year != later.year) return earlier.year < later.year;
+  if (earlier.month != later.month) return earlier.month < later.month;
+  return earlier.day < later.day;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   if (argc == 2) {

@@ -31,3 +31,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // "YYYY-MM-DD" with a year of 1 to 9999 and a day that exists in its month; nothing else.
 std::optional<CalendarDate> parseCalendarDate(std::string_view text);
+
+// A date in the form the run date has in the statistics files, "MM-DD-YY", when it is a
+// real day: years 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+std::optional<CalendarDate> parseRunDate(std::string_view text);
+
+// True when `earlier` is a day before `later`.
+bool isBefore(const CalendarDate& earlier, const CalendarDate& later);

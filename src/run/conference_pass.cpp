@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::int32_t kHighestConference = 32767;
 constexpr int kListingBlockLine = 15;
+constexpr int kBlockLines = 33;
 
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line); }
 
@@ -48,6 +49,31 @@ void reportLookupFailure(std::int32_t conference, const HostFiles::Conference& f
   }
 }
 
+// The conferences a conference file of `lineCount` lines holds: those whose listing line it
+// reaches. "conferences 0 to 3", "conference 0", "no conference".
+std::string heldConferences(std::int64_t lineCount) {
+  if (lineCount < kListingBlockLine) return "no conference";
+  const std::int64_t highest = (lineCount - kListingBlockLine) / kBlockLines;
+  if (highest == 0) return "conference 0";
+  return "conferences 0 to " + std::to_string(highest);
+}
+
+// A conference whose block begins after the conference file's last line: the board has no
+// such conference, whatever the file's last block holds.
+bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
+  return found.listingLineMissing && found.lineCount < HostFiles::fileLine(conference, 1);
+}
+
+void reportBeyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
+  console::sayLine(7, "Error! (Conference dont exist)");
+  const std::string end = found.lineCount == 0 ? "is empty"
+                                               : "ends at " + lineText(found.lineCount) +
+                                                     ", before conference " +
+                                                     std::to_string(conference);
+  reportSkippedConference(conference, "conference file", found.conferenceFile,
+                          end + "; the conference file holds " + heldConferences(found.lineCount));
+}
+
 void reportListingFailure(std::int32_t conference, const HostFiles::Conference& found,
                           const ListingScan& scan) {
   const std::int64_t pathLine = HostFiles::fileLine(conference, kListingBlockLine);
@@ -71,6 +97,20 @@ DayStats todayStats(const RunStamps& stamps, const PassState& day) {
   today.files = numberText(day.filesToday);
   today.nuked = numberText(day.nukedToday);
   return today;
+}
+
+// A --date before the latest day of the conference's history rolls it over as any other date
+// does: the latest figures become the previous day's. Said on the first pass of the date;
+// a later pass finds the date itself stored. A stored date that is no real day says nothing.
+void warnOfBackwardsDate(const RunSetup& run, std::int32_t conference,
+                         const ShortText& conferenceNumber, const History& history) {
+  if (!run.dateGiven) return;
+  const std::optional<CalendarDate> stored = parseRunDate(history.storedDate.view());
+  if (!stored || !isBefore(*run.dateGiven, *stored)) return;
+  reportConferenceWarning(conference, "--date " + run.stamps.runDate.str() + " is before " +
+                                          history.storedDate.str() + ", the latest day in " +
+                                          ownFileName("YESTERDA." + conferenceNumber.str()) +
+                                          "; its figures become the previous day's");
 }
 
 std::string shownPath(const ResolvedPath& path) {
@@ -110,6 +150,10 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     reportLookupFailure(conference, found);
     return false;
   }
+  if (beyondTheEnd(conference, found)) {
+    reportBeyondTheEnd(conference, found);
+    return false;
+  }
   console::sayLine(8, "Reading ", 7, found.name);
 
   // 2. Scan its listing into the day's figures.
@@ -124,7 +168,8 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
-    (void)rolledHistory(conferenceNumber, today);
+    warnOfBackwardsDate(run, conference, conferenceNumber,
+                        rolledHistory(conferenceNumber, today));
     const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
     showDryRun(run, found, today, record, conferenceNumber, bulletinParts(templates));
     return true;
@@ -137,6 +182,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   figures.conferenceName = found.name;
   figures.today = today;
   figures.history = updateHistory(conferenceNumber, today);
+  warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
   figures.record = updateRecord(conferenceNumber, day.bytesToday, today);
 
   // 4. Write the bulletin.

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kListFileName = "NOVLST.CNF";
+constexpr const char* kReadingLabel = "Reading novlst.cnf                       ";
 
 void showBanner() {
   console::sayLine();
@@ -65,12 +66,12 @@ PassCount runListedConferences(const RunSetup& run, HostFiles& host,
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
   for (const std::int32_t conference : listed.numbers) {
-    console::sayLine(8, "Reading novlst.cnf                       ", 7, "DONE.");
+    console::sayLine(8, kReadingLabel, 7, "DONE.");
     ++count.passes;
     if (runConferencePass(run, host, templates, conference)) ++count.bulletins;
   }
   if (listed.error) {
-    console::say(8, "Reading novlst.cnf                       ");
+    console::say(8, kReadingLabel);
     throw *listed.error;
   }
   return count;
@@ -104,13 +105,14 @@ int runPasses(const ClockReading& clock, const Options& options) {
   const OwnNames names;
   RunSetup run;
   run.dryRun = options.dryRun;
+  run.dateGiven = options.runDate;
   run.stamps = makeRunStamps(clock);
   run.settings = loadOrCreateSettings(run.dryRun);
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;
   list.bind(ownFileName(kListFileName));
-  const PassCount count = presentOrMissing(list)
+  const PassCount count = presentOrMissing(list, kReadingLabel)
                               ? runListedConferences(run, host, templates, list)
                               : createListAndRunConferenceZero(run, host, templates, list);
   // Skipped conferences are reported on standard error. A run that wrote no bulletin at all

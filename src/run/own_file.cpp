@@ -2,9 +2,10 @@
 
 #include <cerrno>
 
+#include "core/console.hpp"
 #include "core/file_error.hpp"
 
-bool presentOrMissing(LineFile& file) {
+bool presentOrMissing(LineFile& file, std::string_view readingLabel) {
   const Presence presence = file.check();
   switch (presence.state) {
     case Presence::State::kPresent:
@@ -12,8 +13,10 @@ bool presentOrMissing(LineFile& file) {
     case Presence::State::kMissing:
       return false;
     case Presence::State::kUnreadable:
+      console::say(8, readingLabel);
       throw systemError(presence.error, "cannot open", file.path());
     case Presence::State::kNotRegular:
+      console::say(8, readingLabel);
       break;
   }
   throw systemError(presence.directory ? EISDIR : EINVAL, "cannot read", file.path());

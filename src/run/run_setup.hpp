@@ -1,12 +1,17 @@
 // RunSetup: what every conference pass of a run reads and none changes: the settings, the run
-// stamps and whether the run is a dry run, which reads everything and writes nothing.
+// stamps, whether the run is a dry run, which reads everything and writes nothing, and the
+// day asked for with --date.
 #pragma once
 
+#include <optional>
+
 #include "run/clock.hpp"
+#include "run/command_line.hpp"
 #include "run/settings.hpp"
 
 struct RunSetup {
   Settings settings;
   RunStamps stamps;
   bool dryRun = false;
+  std::optional<CalendarDate> dateGiven;  // the day of --date, when the run was given one
 };

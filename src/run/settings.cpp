@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr const char* kReadingLabel = "Reading novlst.cfg                       ";
 constexpr const char* kRuleLine =
     " ----------------------------------------------------------------------------";
 
@@ -41,8 +42,8 @@ Settings loadOrCreateSettings(bool dryRun) {
   Settings settings;
   LineFile file;
   file.bind(ownFileName(kSettingsFileName));
-  if (presentOrMissing(file)) {
-    console::say(8, "Reading novlst.cfg                       ");
+  if (presentOrMissing(file, kReadingLabel)) {
+    console::say(8, kReadingLabel);
     file.openRead();
     settings.hostMainPath = file.readLine();
     settings.fileColour = file.readLine();
@@ -52,10 +53,10 @@ Settings loadOrCreateSettings(bool dryRun) {
     const std::int32_t headerHeight = file.readNumber();
     // Stored in 8 bits: a value outside them would be taken as another height (300 as 44).
     if (headerHeight < 0 || headerHeight > 255) {
-      throw FileError(
-          FileError::kInvalidNumber,
-          "header height (line 6) must be 0 to 255, not " + std::to_string(headerHeight) + ", in",
-          kSettingsFileName);
+      throw FileError(FileError::kInvalidNumber,
+                      "header height " + std::to_string(headerHeight) + " on line " +
+                          std::to_string(file.numberLine()) + " of",
+                      file.path(), "must be 0 to 255");
     }
     settings.headerHeight = static_cast<std::uint8_t>(headerHeight);
     console::sayLine(7, "DONE.");

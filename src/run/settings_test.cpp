@@ -147,7 +147,7 @@ TEST_F(SettingsTest, TakesHeaderHeightsOf0To255AndRefusesTheRest) {
       EXPECT_EQ(settings.headerHeight, row.height);
     } else {
       EXPECT_EQ(code_, 106);
-      EXPECT_NE(message_.find("header height (line 6) must be 0 to 255"), std::string::npos)
+      EXPECT_NE(message_.find(" on line 6 of NOVLST.CFG (must be 0 to 255)"), std::string::npos)
           << message_;
       EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
       EXPECT_EQ(readFile("NOVLST.CFG"), file);
@@ -159,6 +159,11 @@ TEST_F(SettingsTest, TakesTheHeightFromALaterLineWhenLine6IsBlank) {
   writeFile("NOVLST.CFG", "P\r\nA\r\nB\r\nC\r\nD\r\n  \r\n\r\n 9 lines\r\nrest\r\n");
   EXPECT_EQ(load().headerHeight, 9);
   EXPECT_EQ(code_, 0);
+  // A refused height names the line it was taken from.
+  writeFile("NOVLST.CFG", "P\r\nA\r\nB\r\nC\r\nD\r\n  \r\n\r\n 900 lines\r\nrest\r\n");
+  load();
+  EXPECT_EQ(code_, 106);
+  EXPECT_EQ(message_, "error 106: header height 900 on line 8 of NOVLST.CFG (must be 0 to 255)");
 }
 
 TEST_F(SettingsTest, ReadsMissingLinesAsEmptyTextAndZero) {
@@ -222,7 +227,7 @@ TEST_F(SettingsTest, ADirectoryOfThatNameEndsTheRunAndIsNotCreatedOver) {
   ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CFG"));
   load();
   EXPECT_EQ(code_, 21);
-  EXPECT_EQ(console_, "");
+  EXPECT_EQ(console_, kReadingLabel) << "the error follows the label of the read it ends";
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(listDirectory("NOVLST.CFG"), "");
 }

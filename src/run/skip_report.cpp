@@ -32,6 +32,10 @@ void reportSkippedConference(std::int32_t conference, std::string_view reason) {
   writeReport(prefix(conference) + std::string(reason));
 }
 
+void reportConferenceWarning(std::int32_t conference, std::string_view text) {
+  writeReport("conference " + std::to_string(conference) + ": warning: " + std::string(text));
+}
+
 std::string presenceReason(const Presence& presence, const ResolvedPath& path) {
   switch (presence.state) {
     case Presence::State::kPresent:

@@ -20,6 +20,10 @@ void reportSkippedConference(std::int32_t conference, std::string_view reason);
 // unmapped drive named when a missing path begins with one.
 std::string presenceReason(const Presence& presence, const ResolvedPath& path);
 
+// A line about a conference that does get its bulletin:
+// "conference 3: warning: <text>".
+void reportConferenceWarning(std::int32_t conference, std::string_view text);
+
 // The text of one report line, without the program name and the line end.
 std::string skippedConferenceText(std::int32_t conference, std::string_view what,
                                   const ResolvedPath& path, std::string_view reason);

@@ -35,6 +35,7 @@ History readAndRoll(LineFile& file, const DayStats& today) {
     history.latest = readDay(file);
     history.previous = readDay(file);
     file.close();
+    history.storedDate = history.latest.date;
     // Dates are compared as texts, never ordered: a clock set back rolls over too.
     if (history.latest.date != today.date) history.previous = history.latest;
   } else {

@@ -10,6 +10,7 @@
 struct History {
   DayStats latest;
   DayStats previous;
+  ShortText storedDate;  // the latest date the file held before the update; empty without one
 };
 
 // Reads YESTERDA.<conferenceNumber> if present and rolls it over to `today`, writing nothing.

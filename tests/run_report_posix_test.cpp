@@ -54,6 +54,11 @@ TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
     EXPECT_EQ(outcome.status, 13) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("novlst: error 13: cannot open " + std::string(name), 0), 0u)
         << outcome.err;
+    // The error follows the label of the read it ends.
+    EXPECT_EQ(outcome.out, std::string(name) == "NOVLST.CFG"
+                               ? kBanner + "Reading novlst.cfg                       \n"
+                               : kBanner + kReadingBoth.substr(0, kReadingBoth.find('\n') + 1) +
+                                     "Reading novlst.cnf                       \n");
     EXPECT_EQ(snapshot(), before);
     ::chmod(name, 0644);
     EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n3\r\n");

@@ -28,6 +28,7 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
     std::function<void()> change;
     std::string out;     // what the console shows after reading the list
     std::string reason;  // the end of the standard-error line
+    const char* conference = "0";
   };
   const Case cases[] = {
       {"no PCBOARD.DAT", [] { std::filesystem::remove("PCBOARD.DAT"); },
@@ -68,16 +69,33 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
            (platform::drivePathsAreNative() ? "" : " (drive Q: is not mapped; see --drive)") +
            " (line 15 of the conference file)"},
       {"number out of range", [] { writeFile("NOVLST.CNF", "40000\r\n"); },
-       "Error! (Conference number 40000 out of range)\n", "the number is out of range 0 to 32767"},
+       "Error! (Conference number 40000 out of range)\n", "the number is out of range 0 to 32767",
+       "40000"},
+      {"conference beyond the end of the conference file",
+       [] {
+         writeFile("CONF.DAT", hostLines(132, {{1, "Main"}, {15, "MAIN.LST"}}));
+         writeFile("NOVLST.CNF", "7\r\n");
+       },
+       "Error! (Conference dont exist)\n",
+       "conference file \"CONF.DAT\" ends at line 132, before conference 7; the conference file "
+       "holds conferences 0 to 3",
+       "7"},
+      {"conference beyond a conference file of one conference",
+       [] { writeFile("NOVLST.CNF", "1\r\n"); }, "Error! (Conference dont exist)\n",
+       "conference file \"CONF.DAT\" ends at line 33, before conference 1; the conference file "
+       "holds conference 0",
+       "1"},
+      {"empty conference file", [] { writeFile("CONF.DAT", ""); },
+       "Error! (Conference dont exist)\n",
+       "conference file \"CONF.DAT\" is empty; the conference file holds no conference"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     writeOneConferenceBoard();
     c.change();
-    const std::string conference = std::string(c.what) == "number out of range" ? "40000" : "0";
     const std::string line =
-        "novlst: conference " + conference + ": no bulletin: " + c.reason + "\n";
+        "novlst: conference " + std::string(c.conference) + ": no bulletin: " + c.reason + "\n";
     const auto before = snapshot();
     for (const bool dryRun : {false, true}) {
       SCOPED_TRACE(dryRun ? "dry run" : "run");
@@ -89,6 +107,44 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
       EXPECT_EQ(outcome.out, kBanner + kReadingBoth + c.out);
       EXPECT_EQ(outcome.err, line);
       EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";
+    }
+  }
+}
+
+// A run that writes no bulletin at all failed, although it reached its end: a scheduler sees
+// only the status. A check fails for every conference that would get no bulletin.
+TEST(RunReportTest, TheExitStatusSaysWhetherAnyBulletinWasWritten) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int status;
+    int dryRunStatus;
+  } rows[] = {
+      {"every conference gets its bulletin", [] { writeFile("NOVLST.CNF", "0\r\n0\r\n"); }, 0,
+       0},
+      {"one of two gets its bulletin", [] { writeFile("NOVLST.CNF", "5\r\n0\r\n"); }, 0, 1},
+      {"every conference is skipped", [] { writeFile("NOVLST.CNF", "5\r\n40000\r\n"); }, 1, 1},
+      {"the listing is missing", [] { std::filesystem::remove("MAIN.LST"); }, 1, 1},
+      {"an empty NOVLST.CNF", [] { writeFile("NOVLST.CNF", ""); }, 0, 0},
+      {"a NOVLST.CNF of blank lines", [] { writeFile("NOVLST.CNF", " \r\n\r\n"); }, 0, 0},
+      {"a first run that finds no PCBOARD.DAT",
+       [] {
+         for (const char* name : {"NOVLST.CFG", "NOVLST.CNF"}) std::filesystem::remove(name);
+       },
+       1, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const bool dryRun : {true, false}) {
+      SCOPED_TRACE(dryRun ? "dry run" : "run");
+      ScopedTempDir dir;
+      writeOneConferenceBoard();
+      row.change();
+      std::vector<std::string> arguments = {"--date", "2026-03-05"};
+      if (dryRun) arguments.push_back("--dry-run");
+      const Outcome outcome = runBinary(arguments);
+      EXPECT_EQ(outcome.status, dryRun ? row.dryRunStatus : row.status) << outcome.err;
+      EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
     }
   }
 }
@@ -162,6 +218,52 @@ std::string withoutRunTime(std::string bulletin) {
   const std::size_t at = bulletin.find(marker);
   if (at != std::string::npos) bulletin.replace(at + marker.size(), 8, "HH:MM:SS");
   return bulletin;
+}
+
+// --date for a day before a conference's latest history day rolls the history over as any
+// other date does, and says so once per conference on standard error; the console is as ever.
+TEST(RunReportTest, ADateBeforeTheLatestHistoryDayIsWarnedOf) {
+  const struct {
+    const char* stored;
+    bool warned;
+  } rows[] = {
+      {"03-08-26", true},  {"03-06-26", true},  {"04-01-25", false}, {"03-05-26", false},
+      {"03-04-26", false}, {"03-08-79", true},  {"03-08-80", false}, {"12-31-99", false},
+      {"01-01-00", false}, {"02-30-26", false}, {"13-01-26", false}, {"3-8-26", false},
+      {"03/08/26", false}, {"", false},         {"03-08-26 ", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("stored \"") + row.stored + "\"");
+    for (const bool dryRun : {false, true}) {
+      SCOPED_TRACE(dryRun ? "dry run" : "run");
+      ScopedTempDir dir;
+      writeOneConferenceBoard();
+      // Listed twice: the second pass finds the run date stored by the first.
+      writeFile("NOVLST.CNF", "0\r\n0\r\n");
+      const std::string latest = std::string(row.stored) + "\r\n500\r\n2\r\n0\r\n";
+      const std::string previous = "03-07-26\r\n9\r\n1\r\n0\r\n";
+      writeFile("YESTERDA.0", latest + previous);
+      std::vector<std::string> arguments = {"--date", "2026-03-05"};
+      if (dryRun) arguments.push_back("--dry-run");
+      const Outcome outcome = runBinary(arguments);
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      const std::string warning = "novlst: conference 0: warning: --date 03-05-26 is before " +
+                                  std::string(row.stored) +
+                                  ", the latest day in YESTERDA.0; its figures become the "
+                                  "previous day's\n";
+      // A dry run writes no history: its second pass reads what the first read.
+      EXPECT_EQ(outcome.err, row.warned ? (dryRun ? warning + warning : warning) : "");
+      if (dryRun) continue;
+      EXPECT_EQ(outcome.out, kBanner + kReadingBoth + "Reading Main\nCreating bulletin for Main\n" +
+                                 "Reading novlst.cnf                       DONE.\n" +
+                                 "Reading Main\nCreating bulletin for Main\n");
+      // The history rolled over as for any other date.
+      const std::string rolled = readFile("YESTERDA.0");
+      EXPECT_EQ(rolled.substr(0, 10), "03-05-26\r\n");
+      const std::string& slot2 = std::string(row.stored) == "03-05-26" ? previous : latest;
+      EXPECT_EQ(rolled.substr(rolled.size() - slot2.size()), slot2);
+    }
+  }
 }
 
 TEST(RunReportTest, DateOptionRunsForThatDay) {

@@ -4,11 +4,13 @@
 // which must give the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/platform.hpp"
 #include "run/driver.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
@@ -285,6 +287,52 @@ TEST_F(DosBoardRunTest, GivesTheBytesOfTheSameBoardWithLinuxPaths) {
     SCOPED_TRACE(kDosBoardWrites[i]);
     EXPECT_EQ(readFile(kDosBoardWrites[i]), mapped[i]);
   }
+}
+
+// A board copied from DOS media with the program's own files in lower case: they are read
+// and replaced under their names, and no upper-case twin is made beside them.
+TEST_F(DosBoardRunTest, OwnFilesInLowerCaseAreReadAndReplacedUnderTheirNames) {
+  // Two runs, the second finding every file of the first, on the board as it is shipped...
+  writeFile("NOVLST.TOP", "Uploads on @X0F%D\r\n");
+  runMapped();
+  const std::string console = runMapped();
+  std::vector<std::string> upper;
+  for (const auto& file : kDosBoardWrites) upper.push_back(readFile(file));
+
+  // ...and on a copy whose own files have been given lower-case names after the first run.
+  ScopedTempDir lowerBoard;
+  copyDosBoard("12-22-26", "12-21-26");
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
+  writeFile("NOVLST.TOP", "Uploads on @X0F%D\r\n");
+  Options options;
+  std::string error;
+  ASSERT_TRUE(options.drives.add('C', lowerBoard.path(), error)) << error;
+  runCapturingConsole(clockAt(2026, 12, 22), options);
+  auto lowerCase = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+  };
+  std::vector<std::string> names = kDosBoardWrites;
+  for (const char* name : {"NOVLST.CFG", "NOVLST.CNF", "NOVLST.TOP"}) names.push_back(name);
+  for (const std::string& name : names) {
+    // The name in another case, through a name of its own: on Windows the case is all that
+    // differs, and a rename to it alone may keep the old one.
+    std::filesystem::rename(name, name + ".old");
+    std::filesystem::rename(name + ".old", name == "RECORD.1" ? "Record.1" : lowerCase(name));
+  }
+  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22), options), console);
+  for (std::size_t i = 0; i < kDosBoardWrites.size(); ++i) {
+    const std::string name =
+        kDosBoardWrites[i] == "RECORD.1" ? "Record.1" : lowerCase(kDosBoardWrites[i]);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readFile(name), upper[i]);
+  }
+  if (!platform::namesIgnoreCase()) {
+    EXPECT_EQ(listDirectory("."),
+              "Record.1 novlst.0 novlst.1 novlst.3 novlst.cfg novlst.cnf novlst.top record.0 "
+              "record.3 yesterda.0 yesterda.1 yesterda.3 ");
+  }
+  std::filesystem::current_path(fsPath(dir_.path()));
 }
 
 TEST_F(DosBoardRunTest, WithoutTheMapTheBoardIsNotFound) {

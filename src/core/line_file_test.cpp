@@ -14,6 +14,7 @@
 #include "core/file_error.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 using namespace std::string_literals;
 
@@ -322,6 +323,48 @@ TEST_F(LineFileTest, ReadNumberFailsWith106OnAnInvalidNumber) {
     } catch (const FileError& error) {
       EXPECT_EQ(error.code(), 106);
       EXPECT_EQ(error.path(), "NUMBERS.TXT");
+    }
+  }
+}
+
+TEST_F(LineFileTest, TheInvalidNumberReportNamesItsTextAndLine) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int linesRead;  // readLine calls before the numbers
+    const char* message;
+  } rows[] = {
+      {"third line", "0\r\n1\r\nabc\r\n", 0,
+       "error 106: invalid number \"abc\" on line 3 of NOVLST.CNF"},
+      {"after blank lines", "\r\n\r\n  \t\r\n 7x 0\r\n", 0,
+       "error 106: invalid number \"7x\" on line 4 of NOVLST.CNF"},
+      {"lines ended by LF", "1\n2\n\n-\n", 0,
+       "error 106: invalid number \"-\" on line 4 of NOVLST.CNF"},
+      {"lines ended by CR", "1\r\r2\r$G\r", 0,
+       "error 106: invalid number \"$G\" on line 4 of NOVLST.CNF"},
+      {"a CR, then a CR LF", "1\r\r\n12K\r\n", 0,
+       "error 106: invalid number \"12K\" on line 3 of NOVLST.CNF"},
+      {"after lines read whole", "a\r\nb\nc\rd\r\ne\r\nx5\r\n", 5,
+       "error 106: invalid number \"x5\" on line 6 of NOVLST.CNF"},
+      {"a run longer than the part converted", "1\r\n" + std::string(40, 'z') + "\r\n", 0,
+       "error 106: invalid number \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\" on line 2 of NOVLST.CNF"},
+      // Blank lines across a block boundary, with the boundary between a CR and its LF.
+      {"beyond the first block", " " + crlf(std::vector<std::string>(70000)) + "bad", 0,
+       "error 106: invalid number \"bad\" on line 70001 of NOVLST.CNF"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile("NOVLST.CNF", row.bytes);
+    LineFile file;
+    file.bind("NOVLST.CNF");
+    file.openRead();
+    for (int i = 0; i < row.linesRead; ++i) (void)file.readLine();
+    try {
+      while (!file.atEnd()) (void)file.readNumber();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.code(), 106);
+      EXPECT_EQ(std::string(error.what()), row.message);
     }
   }
 }

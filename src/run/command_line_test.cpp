@@ -49,6 +49,35 @@ TEST(CommandLineDateTest, TakesOnlyRealDaysWrittenYYYYMMDD) {
   }
 }
 
+TEST(CommandLineDateTest, ReadsTheRunDateFormOfTheStatisticsFiles) {
+  const struct {
+    const char* text;
+    int year;  // 0: not a real day in that form
+    int month;
+    int day;
+  } rows[] = {
+      {"03-05-96", 1996, 3, 5}, {"12-31-80", 1980, 12, 31}, {"01-01-00", 2000, 1, 1},
+      {"12-31-79", 2079, 12, 31}, {"02-29-00", 2000, 2, 29}, {"02-29-80", 1980, 2, 29},
+      {"02-29-26", 0, 0, 0},    {"02-30-96", 0, 0, 0},     {"04-31-96", 0, 0, 0},
+      {"00-10-96", 0, 0, 0},    {"13-01-96", 0, 0, 0},     {"01-00-96", 0, 0, 0},
+      {"3-05-96", 0, 0, 0},     {"03-05-1996", 0, 0, 0},   {"03/05/96", 0, 0, 0},
+      {"03-05-9x", 0, 0, 0},    {"+3-05-96", 0, 0, 0},     {"", 0, 0, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string("\"") + row.text + "\"");
+    const std::optional<CalendarDate> date = parseRunDate(row.text);
+    ASSERT_EQ(date.has_value(), row.year != 0);
+    if (!date) continue;
+    EXPECT_EQ(date->year, row.year);
+    EXPECT_EQ(date->month, row.month);
+    EXPECT_EQ(date->day, row.day);
+  }
+  EXPECT_TRUE(isBefore({1999, 12, 31}, {2000, 1, 1}));
+  EXPECT_TRUE(isBefore({2026, 3, 5}, {2026, 3, 8}));
+  EXPECT_FALSE(isBefore({2026, 3, 5}, {2026, 3, 5}));
+  EXPECT_FALSE(isBefore({2026, 4, 1}, {2026, 3, 31}));
+}
+
 TEST(CommandLineDateTest, OptionsMayComeInAnyOrderAndEitherForm) {
   const char* argv[] = {"novlst", "--date=2026-03-05", "--dry-run"};
   const CommandLine line = parseCommandLine(3, argv);

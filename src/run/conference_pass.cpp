@@ -101,7 +101,8 @@ DayStats todayStats(const RunStamps& stamps, const PassState& day) {
 
 // A --date before the latest day of the conference's history rolls it over as any other date
 // does: the latest figures become the previous day's. Said on the first pass of the date;
-// a later pass finds the date itself stored. A stored date that is no real day says nothing.
+// a later pass finds the date itself stored (a dry run, which writes no history, says it at
+// each pass). A stored date that is no real day says nothing.
 void warnOfBackwardsDate(const RunSetup& run, std::int32_t conference,
                          const ShortText& conferenceNumber, const History& history) {
   if (!run.dateGiven) return;

@@ -135,7 +135,10 @@ for board in sample dos first; do
   touch "$scratch/$board.mark"
   (cd "$windows_dir" && "$OLDPWD/cmake/wine-run.sh" "$wine_prefix" "$OLDPWD/$build/novlst.exe" \
     "${windows_args[@]}") >"$scratch/$board.windows.out" 2>&1 || windows_status=$?
-  if [[ $linux_status -ne 0 || $windows_status -ne 0 ]]; then
+  # A first run finds no PCBOARD.DAT at its default path: it writes no bulletin, and says so.
+  expected_status=0
+  [[ $board == first ]] && expected_status=1
+  if [[ $linux_status -ne $expected_status || $windows_status -ne $expected_status ]]; then
     fail "the $board board ended with $linux_status on Linux and $windows_status under Wine"
     continue
   fi

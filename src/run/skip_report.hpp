@@ -1,6 +1,7 @@
 // The line on standard error that names a listed conference which gets no bulletin, the file
-// involved (as the board's file writes it and, when different, as opened) and the reason.
-// Cron mails what a job writes to standard error, so a broken board is never silent.
+// involved (as the board's file writes it and, when different, as opened) and the reason,
+// and the warning about one that gets it from figures the sysop should know of. Cron mails
+// what a job writes to standard error, so a broken board is never silent.
 #pragma once
 
 #include <cstdint>

@@ -142,11 +142,12 @@ if [[ -x "$root/usr/bin/novlst-view" ]]; then
   fi
 fi
 
-# A first run of the installed program in an empty directory: exit 0 and both files made.
+# A first run of the installed program in an empty directory: both files made, and exit 1,
+# as the default PCBOARD.DAT is not there and no bulletin is written.
 run_dir="$scratch/run"
 mkdir "$run_dir"
 (cd "$run_dir" && "$root/usr/bin/novlst" >/dev/null 2>&1) && status=0 || status=$?
-if [[ $status -eq 0 && -f "$run_dir/NOVLST.CFG" && -f "$run_dir/NOVLST.CNF" ]]; then
+if [[ $status -eq 1 && -f "$run_dir/NOVLST.CFG" && -f "$run_dir/NOVLST.CNF" ]]; then
   pass "installed novlst runs in an empty directory and creates NOVLST.CFG and NOVLST.CNF"
 else
   fail "installed novlst in an empty directory: exit $status, files: $(ls "$run_dir")"

@@ -7,7 +7,7 @@ BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) 
   Template& found = templates_.emplace_back();
   found.name = name;
   LineFile source;
-  source.bind(name);
+  source.bindOwnFile(name);
   found.present = source.probe();
   if (!found.present) return found;
   source.openRead();

@@ -36,3 +36,9 @@ FileError shortWriteError(std::string_view path);
 
 // The error for a number that does not follow the number syntax.
 FileError invalidNumberError(std::string_view path);
+
+// The error for a symbolic link that is not followed, met on the way from `path` at `link`
+// (`path` itself or a link it leads to): its owner, `owner`, is neither the user running nor
+// the owner of the directory that holds it. Error 13, as the system refuses a file it
+// guards.
+FileError untrustedLinkError(std::string_view path, std::string_view link, std::string_view owner);

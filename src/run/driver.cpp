@@ -96,7 +96,7 @@ int runPasses(const ClockReading& clock, const Options& options) {
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;
-  list.bind(kListFileName);
+  list.bindOwnFile(kListFileName);
   const int skipped = presentOrMissing(list)
                           ? runListedConferences(run, host, templates, list)
                           : createListAndRunConferenceZero(run, host, templates, list);

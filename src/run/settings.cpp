@@ -39,7 +39,7 @@ void createSettingsFile(LineFile& file, const Settings& defaults) {
 Settings loadOrCreateSettings(bool dryRun) {
   Settings settings;
   LineFile file;
-  file.bind(kSettingsFileName);
+  file.bindOwnFile(kSettingsFileName);
   if (presentOrMissing(file)) {
     console::say(8, "Reading novlst.cfg                       ");
     file.openRead();

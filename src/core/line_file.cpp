@@ -212,9 +212,11 @@ int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::File
       return platform::openForReading(*version, file, facts);
     }
   }
-  if (target.descriptor) return platform::openForReading(target.path, file, facts);
-  // The file the trusted links lead to, and no link put in its place since.
-  const int error = platform::openForReading(target.path, file, facts, false);
+  // The file the trusted links lead to, and no link put in its place since; a descriptor,
+  // or a link the walk could not get past (one that leads nowhere, on Windows), is left to
+  // the system to follow.
+  const bool followLink = target.descriptor || target.path == path_;
+  const int error = platform::openForReading(target.path, file, facts, followLink);
   if (error == 0 || error == ENOENT) knownTarget_ = target;
   return error;
 }

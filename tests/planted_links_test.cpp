@@ -201,8 +201,8 @@ TEST(PlantedLinksTest, StatisticsThatCannotBeReadEndTheRunWithEveryFileUnchanged
       std::string reason;
       if (!runUnprivileged(arguments, outcome, reason)) GTEST_SKIP() << reason;
       EXPECT_EQ(outcome.status, EACCES) << outcome.err;
-      EXPECT_EQ(outcome.err, "novlst: error 13: cannot read " + std::string(name) +
-                                 " (Permission denied)\n");
+      EXPECT_EQ(outcome.err,
+                "novlst: error 13: cannot read " + std::string(name) + " (Permission denied)\n");
       EXPECT_TRUE(snapshot() == before) << "the run changed a file";
     }
     std::filesystem::current_path("..");

@@ -63,8 +63,9 @@ class LineFile {
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
-  // fails (but for an own file's link that may not be followed) and leaves the file bound; a present file is kept open for the openRead that
-  // follows, so that the two take one open.
+  // fails (but for an own file's link that may not be followed) and leaves the file bound;
+  // a present file is kept open for the openRead that follows, so that the two take one
+  // open.
   bool probe() { return check().present(); }
   // probe() with the reason: missing (nothing by that name, or an unusable path), not a
   // regular file, or unreadable with the system's code. Leaves errno as it was. Throws only

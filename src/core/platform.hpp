@@ -94,8 +94,9 @@ WriteTarget findWriteTarget(const std::string& path);
 int kindOfPath(const std::string& path, Kind& kind);
 
 // Opens the existing non-regular file at `path` (a device, a pipe, a descriptor of this
-// process through its link) for writing in place and sets `file`; returns 0. Never waits: a pipe with no reader fails with ENXIO. A directory
-// gives EISDIR, anything else the system's code.
+// process through its link) for writing in place and sets `file`; returns 0. Never waits: a
+// pipe with no reader fails with ENXIO. A directory gives EISDIR, anything else the system's
+// code.
 int openInPlace(const std::string& path, FileHandle& file);
 
 // Creates a new empty file in the directory of `target.path`, named "." + the target's name

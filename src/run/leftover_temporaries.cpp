@@ -56,7 +56,8 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 // letters or digits.
 bool isTemporaryOf(std::string_view name, std::string_view target) {
   if (name.size() != 1 + target.size() + kMark.size() + kUniqueLength || name[0] != '.' ||
-      name.substr(1, target.size()) != target || name.substr(1 + target.size(), kMark.size()) != kMark) {
+      name.substr(1, target.size()) != target ||
+      name.substr(1 + target.size(), kMark.size()) != kMark) {
     return false;
   }
   for (const char c : name.substr(name.size() - kUniqueLength)) {

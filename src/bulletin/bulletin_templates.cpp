@@ -10,7 +10,7 @@ BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) 
   found.name = name;
   found.path = ownFileName(name);
   LineFile source;
-  source.bind(found.path);
+  source.bindOwnFile(found.path);
   found.present = source.probe();
   if (!found.present) return found;
   source.openRead();

@@ -94,7 +94,7 @@ void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
                    BulletinTemplates& templates) {
   const MacroValues values = macroValues(figures, stamps);
   LineFile bulletin;
-  bulletin.bind(ownFileName("NOVLST." + figures.conferenceNumber.str()));
+  bulletin.bindOwnFile(ownFileName("NOVLST." + figures.conferenceNumber.str()));
   bulletin.openWrite();
   if (!copyTemplate("NOVLST.TOP", templates, bulletin, values)) {
     writeDefaultTop(bulletin, settings.colour1, settings.colour2, stamps.runDate);

@@ -1,5 +1,6 @@
 #include "core/file_error.hpp"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/platform.hpp"
@@ -35,4 +36,12 @@ FileError invalidNumberError(std::string_view path, std::string_view text, std::
                    "invalid number \"" + std::string(text) + "\" on line " + std::to_string(line) +
                        " of",
                    std::string(path));
+}
+
+FileError untrustedLinkError(std::string_view path, std::string_view link, std::string_view owner) {
+  std::string named(link);
+  if (link != path) named += " of " + std::string(path);
+  return FileError(EACCES, "cannot follow the link", named,
+                   "owned by " + std::string(owner) +
+                       ", neither the user running nor the owner of its directory");
 }

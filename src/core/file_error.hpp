@@ -38,3 +38,9 @@ FileError shortWriteError(std::string_view path);
 // The error for a number that does not follow the number syntax: `text`, on line `line` of
 // `path` ("invalid number "abc" on line 3 of NOVLST.CNF").
 FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line);
+
+// The error for a symbolic link that is not followed, met on the way from `path` at `link`
+// (`path` itself or a link it leads to): its owner, `owner`, is neither the user running nor
+// the owner of the directory that holds it. Error 13, as the system refuses a file it
+// guards.
+FileError untrustedLinkError(std::string_view path, std::string_view link, std::string_view owner);

@@ -156,6 +156,12 @@ void LineFile::bind(std::string_view path) {
   dropChecked();
   knownTarget_.reset();
   path_.assign(wholePath(path));
+  ownFile_ = false;
+}
+
+void LineFile::bindOwnFile(std::string_view name) {
+  bind(name);
+  ownFile_ = true;
 }
 
 bool LineFile::pathUsable() const {
@@ -179,11 +185,14 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   // Not following a link tells, at no cost, that the path is its own write target.
   const int error = platform::openForReading(path_, file, facts, false);
   if (error == 0 || error == ENOENT) {
-    knownTarget_ =
-        platform::WriteTarget{path_, error == 0, error == 0 ? facts : platform::FileFacts{}};
+    knownTarget_.emplace();
+    knownTarget_->path = path_;
+    knownTarget_->exists = error == 0;
+    if (error == 0) knownTarget_->facts = facts;
     return error;
   }
   if (error != ELOOP) return error;
+  if (ownFile_) return openOwnLinkForReading(anyPending ? pending : nullptr, file, facts);
   // A symbolic link: the file it leads to may have a pending version.
   if (anyPending) {
     if (const std::string* version = pending->find(platform::findWriteTarget(path_).path)) {
@@ -191,6 +200,25 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
     }
   }
   return platform::openForReading(path_, file, facts);
+}
+
+int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+                                    platform::FileFacts& facts) {
+  // The walk that finds what writing the path replaces is the one that judges its links.
+  const platform::WriteTarget target = platform::findWriteTarget(path_);
+  if (target.untrustedLink) throw untrustedLinkError(path_, target.path, target.linkOwner);
+  if (pending) {
+    if (const std::string* version = pending->find(target.path)) {
+      return platform::openForReading(*version, file, facts);
+    }
+  }
+  // The file the trusted links lead to, and no link put in its place since; a descriptor,
+  // or a link the walk could not get past (one that leads nowhere, on Windows), is left to
+  // the system to follow.
+  const bool followLink = target.descriptor || target.path == path_;
+  const int error = platform::openForReading(target.path, file, facts, followLink);
+  if (error == 0 || error == ENOENT) knownTarget_ = target;
+  return error;
 }
 
 std::string Presence::describe() const {
@@ -273,9 +301,10 @@ void LineFile::openWrite() {
   const platform::WriteTarget target =
       knownTarget_ ? *knownTarget_ : platform::findWriteTarget(path_);
   knownTarget_.reset();
+  if (target.untrustedLink) throw untrustedLinkError(path_, target.path, target.linkOwner);
   platform::FileHandle file = platform::kNoFile;
-  if (target.exists && target.facts.kind != platform::Kind::kRegular) {
-    // A device or a pipe is never replaced: write into it.
+  if (target.descriptor || (target.exists && target.facts.kind != platform::Kind::kRegular)) {
+    // A device, a pipe or one of our own descriptors is never replaced: write into it.
     if (const int error = platform::openInPlace(target.path, file)) {
       throw systemError(error, "cannot create", path_);
     }

@@ -26,6 +26,8 @@
 #include "core/platform.hpp"
 #include "core/short_text.hpp"
 
+class PendingWrites;
+
 // What probing a path found. Only a regular file (after following links) is present:
 // a directory, a device or a pipe could hold the run forever or mean nothing as a text.
 struct Presence {
@@ -52,14 +54,22 @@ class LineFile {
   // Sets the path, as wholePath() gives it; the file must not be open. An empty path, or one
   // holding a NUL byte, names no file: probe() gives false and opening it fails with ENOENT.
   void bind(std::string_view path);
+  // bind() for one of the program's own files in the working directory (its settings, list,
+  // templates, statistics and bulletins), whatever name it was found under. Such a file is
+  // reached through a symbolic link, for reading as for writing, only where the user running
+  // or the directory's owner made the link: any other link ends the open (check() too) with
+  // error 13, naming the file and the link's owner. Writing applies that rule to every path.
+  void bindOwnFile(std::string_view name);
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
-  // fails and leaves the file bound; a present file is kept open for the openRead that
-  // follows, so that the two take one open.
+  // fails (but for an own file's link that may not be followed) and leaves the file bound;
+  // a present file is kept open for the openRead that follows, so that the two take one
+  // open.
   bool probe() { return check().present(); }
   // probe() with the reason: missing (nothing by that name, or an unusable path), not a
-  // regular file, or unreadable with the system's code. Leaves errno as it was.
+  // regular file, or unreadable with the system's code. Leaves errno as it was. Throws only
+  // for an own file reached through a link that may not be followed.
   Presence check();
 
   // Opens for reading from the start. Closes the file first when it is open.
@@ -128,11 +138,16 @@ class LineFile {
   bool pathUsable() const;
   // Opens what reading the path reads: the run's pending version of the file, if there is
   // one, else the file itself; notes in knownTarget_ what writing the path would replace
-  // when the look told it. Returns 0 or the system's code.
+  // when the look told it. Returns 0 or the system's code; throws for an own file's link
+  // that may not be followed.
   int openPathForReading(platform::FileHandle& file, platform::FileFacts& facts);
+  // Opens the file an own file's link leads to, once its links have been found trustworthy.
+  int openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+                            platform::FileFacts& facts);
   void dropChecked();  // closes the descriptor that check() kept
 
   std::string path_;
+  bool ownFile_ = false;  // bound with bindOwnFile()
   Mode mode_ = Mode::kBound;
   platform::FileHandle fd_ = platform::kNoFile;
   // The block, aligned to a page: the system copies into such a buffer several times faster

@@ -355,8 +355,9 @@ TEST_F(PosixLineFileTest, RespectsPermissionsWhenWriting) {
   EXPECT_EQ(listDirectory("."), "LOCKED.TXT ");
 }
 
-// Who may replace a file follows the permission bits of the class the user falls in
-// (owner, then group, then others), whether the file was read first or not.
+// Who may replace a file is the system's answer, which for an ordinary user follows the
+// permission bits of the class the user falls in (owner, then group, then others), whether
+// the file was read first or not.
 TEST_F(PosixLineFileTest, JudgesTheRightToReplaceByOwnerGroupAndOthers) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand files to an unprivileged user";
   ASSERT_EQ(::chmod(".", 0777), 0);
@@ -400,6 +401,47 @@ TEST_F(PosixLineFileTest, JudgesTheRightToReplaceByOwnerGroupAndOthers) {
     }
   }
   ::chmod(".", 0755);
+}
+
+// Another user's link: an own file is never reached through it, and nothing is written
+// through it, while the host's files, which the sysop's settings name, are read as ever.
+TEST_F(PosixLineFileTest, OnlyTrustedLinksLeadToOwnFilesAndWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  writeFile("REAL.TXT", "real\r\n");
+  ASSERT_EQ(::symlink("REAL.TXT", "PLANTED"), 0);
+  ASSERT_EQ(::lchown("PLANTED", kNobody, kNobody), 0);
+  ASSERT_EQ(::symlink("REAL.TXT", "OURS"), 0);
+
+  LineFile host;
+  host.bind("PLANTED");
+  ASSERT_TRUE(host.probe());
+  host.openRead();
+  EXPECT_EQ(host.readLine().str(), "real");
+  host.close();
+  EXPECT_EQ(errorCodeOf([&] { host.openWrite(); }), EACCES);
+
+  LineFile own;
+  own.bindOwnFile("PLANTED");
+  EXPECT_EQ(errorCodeOf([&] { (void)own.check(); }), EACCES);
+  EXPECT_EQ(errorCodeOf([&] { own.openRead(); }), EACCES);
+  EXPECT_EQ(errorCodeOf([&] { own.openWrite(); }), EACCES);
+  try {
+    own.openWrite();
+  } catch (const FileError& error) {
+    EXPECT_STREQ(error.what(),
+                 "error 13: cannot follow the link PLANTED (owned by nobody, neither the user "
+                 "running nor the owner of its directory)");
+  }
+
+  own.bindOwnFile("OURS");
+  ASSERT_TRUE(own.probe());
+  own.openRead();
+  EXPECT_EQ(own.readLine().str(), "real");
+  own.openWrite();
+  own.writeLine("new");
+  own.close();
+  EXPECT_EQ(readFile("REAL.TXT"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "OURS PLANTED REAL.TXT ");
 }
 
 // A file it may write in a directory that takes no new file: rewriting it in place could

@@ -68,33 +68,48 @@ struct WriteTarget {
   std::string path;     // symbolic links followed, so that a link stays and its file is replaced
   bool exists = false;  // something that can be examined is there
   FileFacts facts;      // what it is, when it exists
+  // A descriptor of this process reached through its link (/dev/stdout, /proc/self/fd/1):
+  // `path` is that link, which only the system can follow. It is written in place, as no
+  // rename can replace what a descriptor holds.
+  bool descriptor = false;
+  // A symbolic link on the way that may not be followed: its owner is neither the user
+  // running nor the owner of the directory that holds it, so someone else put it there.
+  // `path` is then that link, nothing behind it was looked at, and `exists` is false.
+  bool untrustedLink = false;
+  std::string linkOwner;  // the untrusted link's owner: the user's name, else the number
 };
 
 // Follows `path` through symbolic links to the file that writing it replaces: a path that is
-// no link, or a link that cannot be read, is its own target. One look at the path, and one
-// more per link. Never fails: what cannot be examined (nothing there, a directory of the
-// path missing) does not exist.
+// no link, or a link that cannot be read, is its own target. A link is followed only when
+// its owner is the user running or the owner of its directory (else `untrustedLink`); a link
+// to one of the process's own descriptors ends the walk (`descriptor`). One look at the
+// path, and two more per link (the link's directory, then what it leads to). Never fails:
+// what cannot be examined (nothing there, a directory of the path missing) does not exist.
+// Windows has no owners to compare here: its links need a privilege to be made at all, so
+// every link counts as trusted there.
 WriteTarget findWriteTarget(const std::string& path);
 
 // Sets `kind` to what `path` names after following links and returns 0. Nothing by that
 // name gives ENOENT; a path that cannot be examined gives the system's code.
 int kindOfPath(const std::string& path, Kind& kind);
 
-// Opens the existing non-regular file at `path` (a device, a pipe) for writing in place and
-// sets `file`; returns 0. Never waits: a pipe with no reader fails with ENXIO. A directory
-// gives EISDIR, anything else the system's code.
+// Opens the existing non-regular file at `path` (a device, a pipe, a descriptor of this
+// process through its link) for writing in place and sets `file`; returns 0. Never waits: a
+// pipe with no reader fails with ENXIO. A directory gives EISDIR, anything else the system's
+// code.
 int openInPlace(const std::string& path, FileHandle& file);
 
 // Creates a new empty file in the directory of `target.path`, named "." + the target's name
 // + ".novlst-" + six letters or digits, open for writing; sets `file` and `temporaryPath`
 // and returns 0. It gets the permission bits (and, where the system allows, the owner) of an
 // existing target, as `target.facts` gives them, otherwise those of a new file. An existing
-// target that the user running may not write fails first with the system's code (EACCES),
-// as a directory that takes no new file does; a full disk gives ENOSPC. `target` is taken as
-// findWriteTarget() gave it and not looked at again, unless its facts say that it may not be
-// written: the system is then asked. The user's ids and the process's creation mask are read
-// at the first call and kept (the program never changes them; a forked child reads them
-// anew). Nothing is left behind on failure.
+// target that this process may not write fails first with the system's code (EACCES), as a
+// directory that takes no new file does; a full disk gives ENOSPC. Whether it may be written
+// is asked of the system for this process, so that capabilities and access lists count as
+// they would for an open; `target` is otherwise taken as findWriteTarget() gave it. The
+// user's ids and the process's creation mask are read at the first call and kept (the
+// program never changes them; a forked child reads them anew). Nothing is left behind on
+// failure.
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the
@@ -170,8 +185,11 @@ inline constexpr int kLockHeld = EWOULDBLOCK;
 int lockDirectory(const std::string& directory, FileHandle& lock, std::string& problem);
 
 // Sets `names` to the names in `directory` ("." and ".." left out, in no order) and returns
-// 0; the system's code when it cannot be read.
-int listDirectory(const std::string& directory, std::vector<std::string>& names);
+// 0; the system's code when it cannot be read. With `links`, sets it to those of the names
+// that are symbolic links (on Windows reparse points), at no extra look where the listing
+// tells it.
+int listDirectory(const std::string& directory, std::vector<std::string>& names,
+                  std::vector<std::string>* links = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Clock and console

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,8 +82,10 @@ std::string namePart(const std::string& path) {
 struct Identity {
   uid_t user = 0;
   gid_t group = 0;
-  std::vector<gid_t> groups;  // the supplementary groups
   mode_t creationMask = 0;
+  // The file system of /proc, where the links to the process's own descriptors lie; 0
+  // where there is none.
+  dev_t processDevice = 0;
 };
 
 struct IdentityCache {
@@ -104,29 +107,39 @@ const Identity& identity() {
   Identity& read = cache.value;
   read.user = ::geteuid();
   read.group = ::getegid();
-  read.groups.clear();
-  const int count = ::getgroups(0, nullptr);
-  if (count > 0) {
-    read.groups.resize(static_cast<std::size_t>(count));
-    const int got = ::getgroups(count, read.groups.data());
-    read.groups.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  }
   read.creationMask = ::umask(0);
   ::umask(read.creationMask);
+  struct stat processes;
+  read.processDevice = ::stat("/proc/self", &processes) == 0 ? processes.st_dev : 0;
   cache.known = true;
   return read;
 }
 
-// Whether the permission bits let this process write the file in place. The superuser may
-// write any file; others by the bits of the class they fall in (owner, group, others).
-bool bitsAllowWriting(const FileFacts& facts) {
-  const Identity& self = identity();
-  if (self.user == 0) return true;
-  if (facts.owner == self.user) return (facts.mode & S_IWUSR) != 0;
-  bool member = facts.group == self.group;
-  for (const gid_t group : self.groups) member = member || facts.group == group;
-  if (member) return (facts.mode & S_IWGRP) != 0;
-  return (facts.mode & S_IWOTH) != 0;
+// Whether `directory`, as stat() found it, is the directory of this process's descriptors
+// (/proc/self/fd, or /proc/thread-self/fd). Asked afresh: the inode numbers of /proc are
+// made when they are looked up and need not stay.
+bool isOwnDescriptorDirectory(const struct stat& directory) {
+  const dev_t processDevice = identity().processDevice;
+  if (processDevice == 0 || directory.st_dev != processDevice) return false;
+  for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat status;
+    if (::stat(own, &status) == 0 && status.st_dev == directory.st_dev &&
+        status.st_ino == directory.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The name of the user `owner`, or its number where no name resolves.
+std::string userName(uid_t owner) {
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    return found->pw_name;
+  }
+  return std::to_string(owner);
 }
 
 // Six letters or digits for a temporary file's name, new at every call.
@@ -201,11 +214,32 @@ WriteTarget findWriteTarget(const std::string& path) {
       target.facts = factsOf(status);
       return target;
     }
+    // A link is followed only where someone the run trusts made it: the user running, or
+    // the owner of the directory that holds it, who could have put anything there anyway.
+    const Identity& self = identity();
+    const std::string directory = directoryPart(target.path);
+    struct stat holder;
+    if (::stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return target;
+    if (status.st_uid != self.user && status.st_uid != holder.st_uid) {
+      target.untrustedLink = true;
+      target.linkOwner = userName(status.st_uid);
+      return target;
+    }
+    if (isOwnDescriptorDirectory(holder)) {
+      // One of our own descriptors: its link reads as "pipe:[1234]" or the like, which is
+      // no path; only the system follows it.
+      target.descriptor = true;
+      if (::stat(target.path.c_str(), &status) == 0) {
+        target.exists = true;
+        target.facts = factsOf(status);
+      }
+      return target;
+    }
     char link[PATH_MAX];
     const ssize_t length = ::readlink(target.path.c_str(), link, sizeof link);
     if (length <= 0) break;
     const std::string next(link, static_cast<std::size_t>(length));
-    target.path = next[0] == '/' ? next : directoryPart(target.path) + next;
+    target.path = next[0] == '/' ? next : directory + next;
   }
   // A link that cannot be read, or too many of them: the link itself is replaced, and what
   // it leads to, if anything, is what the replacement copies.
@@ -229,12 +263,11 @@ int openInPlace(const std::string& path, FileHandle& file) {
 }
 
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
-  if (target.exists && !bitsAllowWriting(target.facts)) {
-    // Replacing a file needs the right to write it, as writing it in place would; the bits
-    // said no, so the system gives its own answer (an access list may still allow it).
-    const int check = openRetrying(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (check < 0) return errno;
-    ::close(check);
+  // Replacing a file needs the right to write it, as writing it in place would. The system
+  // answers for this process: its capabilities and the file's access list count, which the
+  // permission bits alone do not tell.
+  if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return errno;
   }
   const Identity& self = identity();
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode)
@@ -345,14 +378,30 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string&) 
   return 0;
 }
 
-int listDirectory(const std::string& directory, std::vector<std::string>& names) {
+int listDirectory(const std::string& directory, std::vector<std::string>& names,
+                  std::vector<std::string>* links) {
   DIR* stream = ::opendir(directory.c_str());
   if (!stream) return errno;
   names.clear();
+  if (links) links->clear();
   errno = 0;
   while (const dirent* entry = ::readdir(stream)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name == "." || name == "..") {
+      errno = 0;
+      continue;
+    }
+    names.push_back(name);
+    if (links) {
+      // Most file systems tell the kind in the listing; the others need a look.
+      bool link = entry->d_type == DT_LNK;
+      struct stat status;
+      if (entry->d_type == DT_UNKNOWN &&
+          ::fstatat(::dirfd(stream), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        link = S_ISLNK(status.st_mode);
+      }
+      if (link) links->push_back(name);
+    }
     errno = 0;
   }
   const int failure = errno;

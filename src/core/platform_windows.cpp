@@ -327,7 +327,11 @@ WriteTarget findWriteTarget(const std::string& path) {
     error = openWithFacts(path, FILE_READ_ATTRIBUTES, true, file, target.facts);
     if (error == 0 && !finalPathOf(handleOf(file), target.path)) target.path = path;
   }
-  if (error != 0) return WriteTarget{path, false, FileFacts()};
+  if (error != 0) {
+    WriteTarget missing;
+    missing.path = path;
+    return missing;
+  }
   ::CloseHandle(handleOf(file));
   target.exists = true;
   return target;
@@ -586,7 +590,8 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string& p
   return EACCES;
 }
 
-int listDirectory(const std::string& directory, std::vector<std::string>& names) {
+int listDirectory(const std::string& directory, std::vector<std::string>& names,
+                  std::vector<std::string>* links) {
   std::wstring pattern = apiPath(directory);
   if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
@@ -594,13 +599,18 @@ int listDirectory(const std::string& directory, std::vector<std::string>& names)
   const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry,
                                            FindExSearchNameMatch, nullptr, 0);
   names.clear();
+  if (links) links->clear();
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : errnoOf(error);  // an empty drive root
   }
   do {
     const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") names.push_back(narrow(name));
+    if (name == L"." || name == L"..") continue;
+    names.push_back(narrow(name));
+    if (links && (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      links->push_back(names.back());
+    }
   } while (::FindNextFileW(search, &entry));
   const DWORD error = ::GetLastError();
   ::FindClose(search);

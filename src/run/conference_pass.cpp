@@ -176,15 +176,17 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     return true;
   }
 
-  // 3. Update the history, then the record.
+  // 3. Update the history, then the record. The record is read first, so that a statistics
+  // file that cannot be read ends the run before the conference writes anything.
   console::sayLine(8, "Creating bulletin for ", 7, found.name);
   BulletinFigures figures;
   figures.conferenceNumber = conferenceNumber;
   figures.conferenceName = found.name;
   figures.today = today;
+  const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
   figures.history = updateHistory(conferenceNumber, today);
   warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
-  figures.record = updateRecord(conferenceNumber, day.bytesToday, today);
+  figures.record = applyRecordUpdate(conferenceNumber, record);
 
   // 4. Write the bulletin.
   writeBulletin(figures, day.packed, run.settings, run.stamps, templates);

@@ -111,7 +111,7 @@ int runPasses(const ClockReading& clock, const Options& options) {
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;
-  list.bind(ownFileName(kListFileName));
+  list.bindOwnFile(ownFileName(kListFileName));
   const PassCount count = presentOrMissing(list, kReadingLabel)
                               ? runListedConferences(run, host, templates, list)
                               : createListAndRunConferenceZero(run, host, templates, list);

@@ -1,8 +1,10 @@
 #include "run/leftover_temporaries.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/file_error.hpp"
 #include "core/own_names.hpp"
 #include "core/platform.hpp"
 
@@ -36,6 +38,51 @@ bool isOwnFile(std::string_view name) {
          isConferenceFile(name);
 }
 
+// Whether `name` is one of the files a run reads or writes in the working directory, in any
+// letter case: the templates too, which are read only.
+bool isOwnFileInAnyCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return isOwnFile(upper) || upper == "NOVLST.TOP" || upper == "NOVLST.BOT";
+}
+
+// "dir/name" -> "dir/" and "name"; "name" -> "" and "name".
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  std::size_t name = path.size();
+  while (name > 0 && !platform::isPathSeparator(path[name - 1])) --name;
+  return {path.substr(0, name), path.substr(name)};
+}
+
+// True for the temporary files made beside `target`: "." + its name + ".novlst-" + six
+// letters or digits.
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+  if (name.size() != 1 + target.size() + kMark.size() + kUniqueLength || name[0] != '.' ||
+      name.substr(1, target.size()) != target ||
+      name.substr(1 + target.size(), kMark.size()) != kMark) {
+    return false;
+  }
+  for (const char c : name.substr(name.size() - kUniqueLength)) {
+    if (!isLetterOrDigit(c)) return false;
+  }
+  return true;
+}
+
+// Removes the temporaries of a linked own file's target, wherever the link leads.
+void removeTemporariesBeside(const platform::WriteTarget& target) {
+  // A device or a pipe is written in place and has none.
+  if (target.descriptor || (target.exists && target.facts.kind != platform::Kind::kRegular)) {
+    return;
+  }
+  const auto [directory, name] = splitPath(target.path);
+  std::vector<std::string> names;
+  if (platform::listDirectory(directory.empty() ? "." : directory, names) != 0) return;
+  for (const std::string& entry : names) {
+    if (isTemporaryOf(entry, name)) (void)platform::removeFile(directory + entry);
+  }
+}
+
 }  // namespace
 
 bool isLeftoverTemporary(std::string_view name) {
@@ -53,8 +100,17 @@ bool isLeftoverTemporary(std::string_view name) {
 
 void removeLeftoverTemporaries() {
   std::vector<std::string> names;
-  if (platform::listDirectory(".", names) != 0) return;
+  std::vector<std::string> links;
+  if (platform::listDirectory(".", names, &links) != 0) return;
   for (const std::string& name : names) {
     if (isLeftoverTemporary(name)) (void)platform::removeFile(name);
+  }
+  // An own file that is a link is judged here, before anything is written, by the walk
+  // that every open of it takes; the temporaries of a trusted one lie beside its target.
+  for (const std::string& link : links) {
+    if (!isOwnFileInAnyCase(link)) continue;
+    const platform::WriteTarget target = platform::findWriteTarget(link);
+    if (target.untrustedLink) throw untrustedLinkError(link, target.path, target.linkOwner);
+    removeTemporariesBeside(target);
   }
 }

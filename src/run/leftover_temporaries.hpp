@@ -1,6 +1,8 @@
 // The temporary files of a run killed before it put them in place. They lie beside the
-// program's own files in the working directory, named "." + the file's name + ".novlst-" and
-// six letters or digits, which nothing else makes; they are removed under the run's lock.
+// program's own files in the working directory, or beside the files their links lead to,
+// named "." + the file's name + ".novlst-" and six letters or digits, which nothing else
+// makes; they are removed under the run's lock. The same look at the working directory
+// refuses an own file's link that someone else made, before the run writes anything.
 #pragma once
 
 #include <string_view>
@@ -10,6 +12,10 @@
 // RECORD.<n>, NOVLST.<n>, in any letter case, as ".yesterda.12.novlst-a8Xk2Q").
 bool isLeftoverTemporary(std::string_view name);
 
-// Removes such files from the working directory; the caller holds the RunLock. Never fails:
-// what cannot be removed stays, harmless, and a run that cannot write there fails on its own.
+// Removes such files from the working directory, and those of the same pattern beside the
+// target of every own file there that is a symbolic link (the templates' links are judged
+// too, in any letter case); the caller holds the RunLock. What cannot be removed stays,
+// harmless, and a run that cannot write there fails on its own. Throws FileError (13) for
+// an own file whose link, or a link it leads to, was made by neither the user running nor
+// the owner of the link's directory.
 void removeLeftoverTemporaries();

@@ -41,7 +41,7 @@ void createSettingsFile(LineFile& file, const Settings& defaults) {
 Settings loadOrCreateSettings(bool dryRun) {
   Settings settings;
   LineFile file;
-  file.bind(ownFileName(kSettingsFileName));
+  file.bindOwnFile(ownFileName(kSettingsFileName));
   if (presentOrMissing(file, kReadingLabel)) {
     console::say(8, kReadingLabel);
     file.openRead();

@@ -4,6 +4,7 @@
 
 #include "core/line_file.hpp"
 #include "core/own_names.hpp"
+#include "stats/stats_file.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 // Reads the history through `file`, bound to it, and rolls it over to `today`.
 History readAndRoll(LineFile& file, const DayStats& today) {
   History history;
-  if (file.probe()) {
+  if (statisticsPresent(file)) {
     file.openRead();
     history.latest = readDay(file);
     history.previous = readDay(file);
@@ -49,7 +50,7 @@ History readAndRoll(LineFile& file, const DayStats& today) {
 
 History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
-  file.bind(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
   return readAndRoll(file, today);
 }
 
@@ -57,7 +58,7 @@ History updateHistory(std::string_view conferenceNumber, const DayStats& today) 
   // One file for the reading and the writing: what reading found of it is what the writing
   // replaces.
   LineFile file;
-  file.bind(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
   const History history = readAndRoll(file, today);
   file.openWrite();
   writeDay(file, history.latest);

@@ -5,6 +5,7 @@
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
 #include "core/own_names.hpp"
+#include "stats/stats_file.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
   RecordUpdate update;
   Record& record = update.record;
   bool recordStands = false;
-  if (file.probe()) {
+  if (statisticsPresent(file)) {
     file.openRead();
     record.bytes = file.readNumber();
     recordStands = record.bytes > bytesToday;
@@ -40,17 +41,14 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
 RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
                               const DayStats& today) {
   LineFile file;
-  file.bind(ownFileName("RECORD." + std::string(conferenceNumber)));
+  file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
   return readAndPlan(file, bytesToday, today);
 }
 
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
-                    const DayStats& today) {
-  // One file for the reading and the writing, as for the history.
-  LineFile file;
-  file.bind(ownFileName("RECORD." + std::string(conferenceNumber)));
-  const RecordUpdate update = readAndPlan(file, bytesToday, today);
+Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update) {
   if (update.rewrite) {
+    LineFile file;
+    file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
     file.openWrite();
     file.writeNumber(update.record.bytes);
     file.writeLine();
@@ -60,4 +58,9 @@ Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
     file.close();
   }
   return update.record;
+}
+
+Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+                    const DayStats& today) {
+  return applyRecordUpdate(conferenceNumber, planRecordUpdate(conferenceNumber, bytesToday, today));
 }

@@ -23,9 +23,14 @@ struct RecordUpdate {
 };
 
 // Reads RECORD.<conferenceNumber> and decides the update without writing anything. Throws
-// FileError: 106 when line 1 is not a number, the system's code when it cannot be read.
+// FileError: 106 when line 1 is not a number, the system's code when it exists but cannot be
+// read (a record is never replaced unread).
 RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
                               const DayStats& today);
+
+// Rewrites RECORD.<conferenceNumber> as planRecordUpdate() decided, when it decided so, and
+// gives the record after the update. Throws FileError when the file cannot be written.
+Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update);
 
 // Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
 // least the stored bytes or the file is missing. Throws FileError: 106 when line 1 is not a

@@ -24,10 +24,18 @@ struct BinaryRunLimits {
   bool unprivileged = false;
 };
 
+// What is started, where it is not just the binary (POSIX only, as the limits).
+struct BinaryRunCommand {
+  // A command that runs the binary, put in front of it (setpriv and its options); found on
+  // the PATH.
+  std::vector<std::string> wrapper;
+};
+
 // The child's exit status when it could not give up root, or could not then reach the binary
 // (see BinaryRunLimits); standard error then says why, for the message of a skipped test.
 inline constexpr int kCouldNotDropPrivileges = 250;
 
 // Runs the binary with `arguments` and an environment that asks for colours (which a pipe
 // must not get).
-Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits = {});
+Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits = {},
+                  const BinaryRunCommand& command = {});

@@ -13,10 +13,13 @@
 #include "support/binary_run.hpp"
 #include "support/scratch_copy.hpp"
 
-Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
+Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits,
+                  const BinaryRunCommand& command) {
   const bool dropsRoot = limits.unprivileged && ::geteuid() == 0;
   // User 65534 may not reach the build tree (a clone below /root): it runs a copy of its own.
-  arguments.insert(arguments.begin(), dropsRoot ? reachableByOthers(NOVLST_BINARY) : NOVLST_BINARY);
+  const std::string binary = dropsRoot ? reachableByOthers(NOVLST_BINARY) : NOVLST_BINARY;
+  arguments.insert(arguments.begin(), binary);
+  arguments.insert(arguments.begin(), command.wrapper.begin(), command.wrapper.end());
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t child = ::fork();
@@ -41,8 +44,8 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
       if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
           ::setresuid(65534, 65534, 65534) != 0) {
         why = "cannot give up root";
-      } else if (::access(arguments[0].c_str(), X_OK) != 0) {
-        why = "user 65534 cannot run " + arguments[0];
+      } else if (::access(binary.c_str(), X_OK) != 0) {
+        why = "user 65534 cannot run " + binary;
       }
       if (!why.empty()) {
         why += std::string(" (") + std::strerror(errno) + ")\n";
@@ -51,7 +54,7 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
       }
     }
     std::vector<char*> argv = argumentVector(arguments);
-    ::execv(argv[0], argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out[1]);

@@ -27,9 +27,12 @@ bool makePipe(HANDLE& reading, HANDLE& writing) {
 }  // namespace
 
 // Standard output and standard error are pipes, as a scheduled task's are redirected ones.
-Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits) {
-  if (limits.fileSizeLimit != BinaryRunLimits::kNoLimit || limits.unprivileged) {
-    throw std::logic_error("Windows sets no file size limit and drops no privileges");
+Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits,
+                  const BinaryRunCommand& command) {
+  if (limits.fileSizeLimit != BinaryRunLimits::kNoLimit || limits.unprivileged ||
+      !command.wrapper.empty()) {
+    throw std::logic_error(
+        "Windows sets no file size limit, drops no privileges and runs no wrapper command");
   }
   arguments.insert(arguments.begin(), NOVLST_BINARY);
   HANDLE outRead, outWrite, errRead, errWrite;

@@ -31,6 +31,16 @@ TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
                                 "RECORD.", "106", "101", "--drive X=DIR"}) {
     EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
   }
+  // Every exit status a run can end with has its own line.
+  const std::size_t statuses = help.out.find("\nExit status:\n");
+  ASSERT_NE(statuses, std::string::npos) << help.out;
+  for (const char* status : {"0", "1", "2", "11", "101", "106", "other"}) {
+    const std::string line = std::string("\n  ") + status + " ";
+    EXPECT_NE(help.out.find(line, statuses), std::string::npos) << status;
+  }
+  EXPECT_NE(help.out.find("--dry-run", statuses), std::string::npos)
+      << "status 1 of a dry run is described";
+  EXPECT_NE(help.out.find("X:=DIR"), std::string::npos);
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
   const Outcome shortHelp = runBinary({"-h"});
   EXPECT_EQ(shortHelp.status, 0);
@@ -39,10 +49,10 @@ TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
   EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
 }
 
-TEST_F(CommandLineTest, VersionPrintsTheTitleOnly) {
+TEST_F(CommandLineTest, VersionPrintsTheProgramsNameAndVersionOnly) {
   const Outcome version = runBinary({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Newarrivals build 0.970\n");
+  EXPECT_EQ(version.out, "novlst 0.970\n");
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(listDirectory("."), "");
 }
@@ -103,6 +113,9 @@ TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
   const std::vector<std::vector<std::string>> forms = {
       {"--drive=c=../..", "--date", "2026-12-22"},
       {"--date=2026-12-22", "--drive", "C=" + dir_.path()},
+      // The drive as DOS writes it, with its colon.
+      {"--drive", "C:=../..", "--date", "2026-12-22"},
+      {"--drive=c:=" + dir_.path(), "--date", "2026-12-22"},
   };
   for (const auto& arguments : forms) {
     SCOPED_TRACE(arguments[0] + " " + arguments[1]);

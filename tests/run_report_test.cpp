@@ -162,12 +162,14 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
             "existing (line 67 begins with \"0\")\n");
   for (const std::string shown : {
            "Reading Main Board\n"
+           "  PCBOARD.DAT:     board/PCBOARD.DAT\n"
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/main/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 5 files, 2 nuked, 515319 bytes\n"
            "  A run writes:    YESTERDA.0, NOVLST.0\n"
            "  Bulletin from:   default title, default footer\n",
            "Reading Programming\n"
+           "  PCBOARD.DAT:     board/PCBOARD.DAT\n"
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/prog/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 16 files, 1 nuked, 697934 bytes\n"
@@ -175,6 +177,7 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
            "  Bulletin from:   default title, default footer\n",
            "Error! (Conference dont exist)\n",
            "Reading Graphics & Art\n"
+           "  PCBOARD.DAT:     board/PCBOARD.DAT\n"
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/gfx/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 0 files, 0 nuked, 0 bytes\n"
@@ -184,6 +187,49 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
     EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown << "\nin:\n" << outcome.out;
   }
   EXPECT_EQ(outcome.out.find("Creating"), std::string::npos) << outcome.out;
+}
+
+// On the board copied from DOS each of its DOS paths shows with the file it was opened as,
+// PCBOARD.DAT's too, each name in the case it has on disk.
+TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
+  ScopedTempDir dir;
+  copyDosBoard("12-22-26", "12-21-26");
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
+  const Outcome outcome =
+      runBinary({"--dry-run", "--drive", "C:=" + dir.path(), "--date", "2026-12-22"});
+  std::filesystem::current_path(fsPath(dir.path()));
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  // Where the file system ignores case (Windows) the names stay as written.
+  const bool caseIgnored = fileExists("PCB/PCBOARD.DAT");
+  const auto opened = [&](const std::string& written, const std::string& onDisk) {
+    std::string path = dir.path();
+    if (!platform::isPathSeparator(path.back())) path += platform::pathSeparator();
+    for (const char c : caseIgnored ? written : onDisk) {
+      path += c == '/' ? platform::pathSeparator() : c;
+    }
+    return path;
+  };
+  const std::string shown =
+      "Reading Games\n"
+      "  PCBOARD.DAT:     C:\\PCB\\PCBOARD.DAT (opened as " +
+      opened("PCB/PCBOARD.DAT", "Pcb/PCBoard.Dat") +
+      ")\n"
+      "  Conference file: C:\\PCB\\MAIN\\CNAMES (opened as " +
+      opened("PCB/MAIN/CNAMES", "Pcb/Main/CNames") +
+      ")\n"
+      "  Listing:         C:\\PCB\\GAMES\\GAMES.DIR (opened as " +
+      opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/Games.dir") +
+      ")\n"
+      "  Uploads of 12-22-26: 2 files, 0 nuked, 681976513 bytes\n";
+  EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown << "\nin:\n" << outcome.out;
+  for (const char* name : {"Main Board", "Utilities"}) {
+    EXPECT_NE(outcome.out.find(std::string("Reading ") + name +
+                               "\n  PCBOARD.DAT:     C:\\PCB\\PCBOARD.DAT (opened as " +
+                               opened("PCB/PCBOARD.DAT", "Pcb/PCBoard.Dat") + ")\n"),
+              std::string::npos)
+        << name;
+  }
 }
 
 // The templates are read as a run reads them: a present one is named; one that cannot be

@@ -126,7 +126,9 @@ bool DriveMap::addMapping(std::string_view mapping, std::string& error) {
     error = quoted(mapping) + " is not X=DIR";
     return false;
   }
-  if (equals != 1) {
+  // The drive may be written as DOS names it, with its colon: "C:=DIR".
+  const bool withColon = equals == 2 && mapping[1] == ':';
+  if (equals != 1 && !withColon) {
     error = quoted(mapping.substr(0, equals)) + " is no drive letter";
     return false;
   }

@@ -21,7 +21,8 @@ class DriveMap {
   // Gives false, with a one-line reason in `error`, when `letter` is no drive letter, the
   // drive is mapped already or `directory` is no directory.
   bool add(char letter, std::string_view directory, std::string& error);
-  // The same for "X=DIR", the form the command line takes; also false without the "=".
+  // The same for "X=DIR" or "X:=DIR", the forms the command line takes; also false without
+  // the "=".
   bool addMapping(std::string_view mapping, std::string& error);
   bool empty() const;
 

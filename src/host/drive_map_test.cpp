@@ -72,12 +72,17 @@ TEST_F(DriveMapTest, RefusesMappingsThatCannotBeUsed) {
       {"C:/srv", "'C:/srv' is not X=DIR"},
       {"=c", "'' is no drive letter"},
       {"CC=c", "'CC' is no drive letter"},
+      {"CC:=c", "'CC:' is no drive letter"},
+      {":=c", "':' is no drive letter"},
+      {"C;=c", "'C;' is no drive letter"},
+      {"C:=", "no directory for drive C:"},
       {"1=c", "'1' is no drive letter"},
       {"C=", "no directory for drive C:"},
       {"C=missing", "'missing' is no directory"},
       {"C=file", "'file' is no directory"},
       {"C=c=d", "'c=d' is no directory"},
       {"c=d", "drive C: is mapped twice"},  // after "C=c" below
+      {"c:=d", "drive C: is mapped twice"},
   };
   DriveMap drives;
   std::string error;
@@ -89,6 +94,9 @@ TEST_F(DriveMapTest, RefusesMappingsThatCannotBeUsed) {
     EXPECT_EQ(error, row.error);
   }
   EXPECT_EQ(drives.resolve("C:\\PCB").opened, physical("c") + separator + "PCB");
+  // The drive written with its colon, as DOS names it, maps it the same.
+  ASSERT_TRUE(drives.addMapping("d:=d", error)) << error;
+  EXPECT_EQ(drives.resolve("D:\\PCB").opened, physical("d") + separator + "PCB");
   EXPECT_TRUE(DriveMap().empty());
   EXPECT_FALSE(drives.empty());
 }

@@ -91,6 +91,7 @@ HostFiles::Conference HostFiles::lookUp(std::int32_t conference, const ShortText
     result.presence = conferenceFilePresence_;
     return result;
   }
+  result.mainFile = mainPath_;
   result.conferenceFile = conferenceFilePath_;
   result.lineCount = lineCount_;
   // Lines past the end of the file read as empty text, and a conference whose name line

@@ -32,6 +32,7 @@ class HostFiles {
     std::int64_t lineCount = 0;   // kMainFileTooShort; for kFound the conference file's lines
     ShortText name;               // kFound
     ResolvedPath listing;         // kFound: the block's line 15, empty when the file ends before it
+    ResolvedPath mainFile;        // kFound, kNotExisting: PCBOARD.DAT
     ResolvedPath conferenceFile;  // kFound, kNotExisting
     bool listingLineMissing = false;  // kFound: the conference file ends before line 15
   };

@@ -105,6 +105,8 @@ TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
   HostFiles host(drives);
   const HostFiles::Conference main = host.lookUp(0, "C:\\PCB\\PCBOARD.DAT");
   EXPECT_EQ(describe(main), "found \"Main Board\" \"c:/pcb/main/upload.dir\"");
+  EXPECT_EQ(main.mainFile.written, "C:\\PCB\\PCBOARD.DAT");
+  EXPECT_EQ(main.mainFile.opened, path("/Pcb/PCBoard.Dat", "/PCB/PCBOARD.DAT"));
   EXPECT_EQ(main.conferenceFile.written, "C:\\PCB\\MAIN\\CNAMES  ");
   EXPECT_EQ(main.conferenceFile.opened, conferenceFile);
   EXPECT_EQ(main.listing.written, "c:/pcb/main/upload.dir");
@@ -127,6 +129,7 @@ TEST(HostFilesTest, MapsEveryPathTakenFromAFile) {
   HostFiles lowerCase(drives);
   const HostFiles::Conference found = lowerCase.lookUp(0, "c:\\pcb\\pcboard.dat\t");
   EXPECT_EQ(found.outcome, Outcome::kFound);
+  EXPECT_EQ(found.mainFile.opened, path("/Pcb/PCBoard.Dat", "/pcb/pcboard.dat"));
   EXPECT_EQ(found.conferenceFile.opened, conferenceFile);
 }
 

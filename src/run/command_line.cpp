@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/platform.hpp"
-#include "run/driver.hpp"
 
 namespace {
 
@@ -23,7 +22,8 @@ constexpr std::string_view kUsage =
     "  --drive X=DIR      take the DOS paths on drive X in the board's files (such as\n"
     "                     X:\\PCB\\PCBOARD.DAT) as lying below the directory DIR, each\n"
     "                     name in any letter case, e.g. --drive C={drive} for a\n"
-    "                     board under DOSBox; repeat it for more drives\n"
+    "                     board under DOSBox (X:=DIR works too); repeat it for more\n"
+    "                     drives\n"
     "  --dry-run          read everything a run reads, show what it finds and which\n"
     "                     files it would write, and write nothing; exit 1 when a listed\n"
     "                     conference would get no bulletin\n"
@@ -42,12 +42,24 @@ constexpr std::string_view kUsage =
     "  RECORD.<n>   the upload record of conference <n>\n"
     "  NOVLST.<n>   the bulletin of conference <n>\n"
     "The host's files are only read. A conference that gets no bulletin is named on\n"
-    "standard error with the file and the reason; a run that writes no bulletin\n"
-    "at all ends with 1.\n"
+    "standard error with the file and the reason.\n"
     "\n"
-    "Exit status: 0 after a complete run, 106 for an invalid number in a file,\n"
-    "101 when the disk cannot take a write, otherwise the system's error number;\n"
-    "2 for a usage error.\n";
+    "Exit status:\n"
+    "  0      the run is complete: at least one bulletin was written (conferences\n"
+    "         skipped beside it are named on standard error), or NOVLST.CNF lists\n"
+    "         none; also after --help and --version\n"
+    "  1      no bulletin was written although NOVLST.CNF lists conferences (every\n"
+    "         one was skipped); with --dry-run: a listed conference would get none\n"
+    "  2      usage error; no file was touched\n"
+    "  11     another run holds the working directory; nothing was read or written\n"
+    "  101    the disk could not take a write (full, over quota, file too large)\n"
+    "  106    an invalid number in NOVLST.CFG, NOVLST.CNF or a RECORD.<n>\n"
+    "  other  the system's error number for a file that could not be opened, read\n"
+    "         or written (2 no such file, 13 permission denied, 21 is a directory)\n";
+
+// The program's name and version, as packages and scripts read them; the banner of a run
+// keeps its own title.
+constexpr const char* kVersion = "novlst " NOVLST_VERSION "\n";
 
 std::string usageText() {
   const platform::HelpExamples examples = platform::helpExamples();
@@ -130,7 +142,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       return line;
     }
     if (only == "--version") {
-      (void)platform::writeConsole(platform::standardOutput(), std::string(kVersionText) + "\n");
+      (void)platform::writeConsole(platform::standardOutput(), kVersion);
       line.exitStatus = 0;
       return line;
     }

@@ -123,6 +123,7 @@ std::string shownPath(const ResolvedPath& path) {
 void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
                 const RecordUpdate& record, const ShortText& conferenceNumber,
                 const std::string& bulletinFrom) {
+  console::sayLine(7, "  PCBOARD.DAT:     " + shownPath(found.mainFile));
   console::sayLine(7, "  Conference file: " + shownPath(found.conferenceFile));
   console::sayLine(7, "  Listing:         " + shownPath(found.listing));
   console::sayLine(7, "  Uploads of " + run.stamps.runDate.str() + ": " + today.files.str() +

@@ -20,10 +20,12 @@ namespace {
 
 constexpr const char* kListFileName = "NOVLST.CNF";
 constexpr const char* kReadingLabel = "Reading novlst.cnf                       ";
+// The title of the banner every run shows; --version names the program itself.
+constexpr const char* kBannerTitle = "Newarrivals build 0.970";
 
 void showBanner() {
   console::sayLine();
-  console::sayLine(9, std::string(13, ' ') + kVersionText);
+  console::sayLine(9, std::string(13, ' ') + kBannerTitle);
   console::sayLine();
   console::setColour(8);
 }

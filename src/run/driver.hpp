@@ -5,8 +5,6 @@
 #include "run/clock.hpp"
 #include "run/command_line.hpp"
 
-inline constexpr const char* kVersionText = "Newarrivals build 0.970";
-
 // Runs the whole job with the clock reading `clock` and returns the exit status: 0 after a
 // complete run that wrote at least one bulletin or had no conference listed, 1 when every
 // listed conference was skipped; for a dry run 1 when a listed conference would get no

@@ -13,10 +13,10 @@
 
 namespace {
 
-// RECORD.0 is read but stands, so it is not written; its figures show in NOVLST.0.
-const std::vector<std::string> kWrittenFiles = {"NOVLST.0",   "NOVLST.1",   "NOVLST.3",
-                                                "YESTERDA.0", "YESTERDA.1", "RECORD.1",
-                                                "YESTERDA.3", "RECORD.3"};
+// RECORD.0 and RECORD.3 are read but stand, so they are not written; their figures show in
+// NOVLST.0 and NOVLST.3.
+const std::vector<std::string> kWrittenFiles = {"NOVLST.0",   "NOVLST.1", "NOVLST.3",  "YESTERDA.0",
+                                                "YESTERDA.1", "RECORD.1", "YESTERDA.3"};
 
 // The sample board with templates for the top and the bottom, an empty line in each.
 void installBoard() {
@@ -72,8 +72,8 @@ TEST(LineEndsTest, EveryInputMayEndItsLinesInLfOrAnyMix) {
   const std::vector<std::string> host = {"board/PCBOARD.DAT", "board/CNAMES"};
   const std::vector<std::string> listings = {"board/main/UPLOADS.LST", "board/prog/UPLOADS.LST",
                                              "board/gfx/UPLOADS.LST"};
-  const std::vector<std::string> statistics = {"YESTERDA.0", "YESTERDA.1", "YESTERDA.3", "RECORD.0",
-                                               "RECORD.1"};
+  const std::vector<std::string> statistics = {"YESTERDA.0", "YESTERDA.1", "YESTERDA.3",
+                                               "RECORD.0",   "RECORD.1",   "RECORD.3"};
   const std::vector<std::string> templates = {"NOVLST.TOP", "NOVLST.BOT"};
   std::vector<std::string> everything;
   for (const auto* kind : {&settings, &list, &host, &listings, &statistics, &templates}) {

@@ -181,7 +181,7 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
            "  Conference file: board/CNAMES\n"
            "  Listing:         board/gfx/UPLOADS.LST\n"
            "  Uploads of 03-05-26: 0 files, 0 nuked, 0 bytes\n"
-           "  A run writes:    YESTERDA.3, RECORD.3, NOVLST.3\n"
+           "  A run writes:    YESTERDA.3, NOVLST.3\n"
            "  Bulletin from:   default title, default footer\n",
        }) {
     EXPECT_NE(outcome.out.find(shown), std::string::npos) << shown << "\nin:\n" << outcome.out;

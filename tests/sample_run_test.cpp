@@ -134,15 +134,15 @@ TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
   EXPECT_FALSE(fileExists("YESTERDA.2"));
   EXPECT_FALSE(fileExists("RECORD.2"));
 
-  // Graphics & Art: nothing today, so one empty name line; its first record is today's.
+  // Graphics & Art: nothing today, so one empty name line; the record of 81920 stands.
   EXPECT_EQ(readFile("YESTERDA.3"),
             crlf({"12-22-26", "0", "0", "0", "12-21-26", "20480", "1", "0"}));
-  EXPECT_EQ(readFile("RECORD.3"), crlf({"0", "0", "12-22-26", "0"}));
+  EXPECT_EQ(readFile("RECORD.3"), crlf({"81920", "1", "12-02-26", "0"}));
   EXPECT_EQ(
       readFile("NOVLST.3"),
       crlf(top("12-22-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
            footer("Graphics & Art", "12-22-26", todayFigures("0", "0", "12-22-26", "0"),
-                  figures("20480", "1", "12-21-26", "0"), figures("0", "0", "12-22-26", "0"))));
+                  figures("20480", "1", "12-21-26", "0"), figures("81920", "1", "12-02-26", "0"))));
   EXPECT_EQ(listDirectory("."),
             "NOVLST.0 NOVLST.1 NOVLST.3 NOVLST.CFG NOVLST.CNF RECORD.0 RECORD.1 RECORD.3 "
             "YESTERDA.0 YESTERDA.1 YESTERDA.3 board ");
@@ -171,8 +171,8 @@ TEST_F(SampleRunTest, RunOnALaterDateRollsTheHistoryOver) {
   EXPECT_EQ(readFile("YESTERDA.1"),
             crlf({"12-23-26", "0", "0", "0", "12-22-26", "697934", "16", "1"}));
   EXPECT_EQ(readFile("RECORD.1"), crlf({"697934", "16", "12-22-26", "1"}));
-  // A day of 0 bytes ties the record of 0 and takes it over.
-  EXPECT_EQ(readFile("RECORD.3"), crlf({"0", "0", "12-23-26", "0"}));
+  // Empty days leave the record of Graphics & Art as it was.
+  EXPECT_EQ(readFile("RECORD.3"), crlf({"81920", "1", "12-02-26", "0"}));
   EXPECT_EQ(readFile("NOVLST.1"),
             crlf(top("12-23-26") + std::vector<std::string>{"@X08" + std::string(39, ' ')} +
                  footer("Programming", "12-23-26", todayFigures("0", "0", "12-23-26", "0"),

@@ -1,7 +1,9 @@
-# Installs the manual pages and packages the installed tree as a Debian package:
-# `cmake --workflow --preset package` leaves novlst_<version>-1_<arch>.deb in the build
-# directory, holding the two programs in bin and their pages in share/man/man1. A build for
-# Windows is packaged as novlst-<version>-win64.zip instead (see cmake/packaging_windows.cmake).
+# Installs the manual pages and the documentation and packages the installed tree as a Debian
+# package: `cmake --workflow --preset package` leaves novlst_<version>-1_<arch>.deb in the
+# build directory, holding the two programs in bin, their pages in share/man/man1, and in
+# share/doc/novlst the README, the sample boards (examples/), the package's changelog and the
+# licence. A build for Windows is packaged as novlst-<version>-win64.zip instead (see
+# cmake/packaging_windows.cmake).
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
   return()
@@ -9,9 +11,29 @@ endif()
 
 include(GNUInstallDirs)
 
-# The pages are installed gzipped, as Debian installs manual pages; without gzip they go
-# in as they are. gzip -n keeps the name and time out, so the package is reproducible.
+# Manual pages and long documents are installed gzipped, as Debian installs them; without
+# gzip they go in as they are. gzip -9 -n compresses best and keeps the name and time out, so
+# the package is reproducible.
 find_program(NOVLST_GZIP gzip)
+
+# Sets `output_var` to the file to install for `source`: a gzipped copy named `name`.gz in
+# the build directory's `subdirectory`, or `source` itself without gzip.
+function(novlst_gzipped source subdirectory name output_var)
+  if(NOT NOVLST_GZIP)
+    set(${output_var} "${source}" PARENT_SCOPE)
+    return()
+  endif()
+  set(copy "${CMAKE_CURRENT_BINARY_DIR}/${subdirectory}/${name}")
+  add_custom_command(
+    OUTPUT "${copy}.gz"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${copy}"
+    COMMAND "${NOVLST_GZIP}" -9 -n -f "${copy}"
+    DEPENDS "${source}"
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(${output_var} "${copy}.gz" PARENT_SCOPE)
+endfunction()
+
 set(novlst_man_pages novlst.1 novlst-view.1)
 set(novlst_man_outputs)
 foreach(page IN LISTS novlst_man_pages)
@@ -21,27 +43,28 @@ foreach(page IN LISTS novlst_man_pages)
     message(STATUS "Manual page man/${page} not found: it is not installed")
     continue()
   endif()
-  if(NOVLST_GZIP)
-    set(copy "${CMAKE_CURRENT_BINARY_DIR}/man/${page}")
-    set(compressed "${copy}.gz")
-    add_custom_command(
-      OUTPUT "${compressed}"
-      COMMAND "${CMAKE_COMMAND}" -E copy "${source}" "${copy}"
-      COMMAND "${NOVLST_GZIP}" -9 -n -f "${copy}"
-      DEPENDS "${source}"
-      COMMENT "Compressing manual page ${page}"
-      VERBATIM)
-    list(APPEND novlst_man_outputs "${compressed}")
-  else()
-    list(APPEND novlst_man_outputs "${source}")
-  endif()
+  novlst_gzipped("${source}" man "${page}" installed)
+  list(APPEND novlst_man_outputs "${installed}")
 endforeach()
-add_custom_target(novlst_man_pages ALL DEPENDS ${novlst_man_outputs})
 install(FILES ${novlst_man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# The documentation: the README (a sysop's guide, larger than Debian leaves uncompressed) and
+# the package's changelog, gzipped; the sample boards as they are, to be copied and run.
+set(novlst_doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/novlst")
+novlst_gzipped("${CMAKE_CURRENT_SOURCE_DIR}/README.md" doc README.md novlst_readme)
+novlst_gzipped("${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog.Debian" doc changelog.Debian
+               novlst_changelog)
+add_custom_target(novlst_documents ALL
+                  DEPENDS ${novlst_man_outputs} "${novlst_readme}" "${novlst_changelog}")
+install(FILES "${novlst_readme}" "${novlst_changelog}" DESTINATION "${novlst_doc_dir}")
+install(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/example/"
+        DESTINATION "${novlst_doc_dir}/examples")
+install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/docs/examples-README"
+        DESTINATION "${novlst_doc_dir}/examples" RENAME README)
 
 # The licence, where Debian looks for a package's copyright.
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/LICENSE"
-        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/novlst" RENAME copyright)
+        DESTINATION "${novlst_doc_dir}" RENAME copyright)
 
 set(NOVLST_PACKAGE_MAINTAINER "novlst maintainers <novlst@localhost>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package with the package preset and checks what it ships: both programs
-# in /usr/bin, both manual pages in /usr/share/man/man1 and lint-clean, the control fields,
-# and that the unpacked programs run. Prints one line per check; exits 1 if any fails.
+# in /usr/bin, both manual pages in /usr/share/man/man1 and lint-clean, in /usr/share/doc/novlst
+# the README, the changelog and the sample boards, the control fields, and that the unpacked
+# programs run, on the sample boards too. Prints one line per check; exits 1 if any fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -74,6 +75,80 @@ else
   fail "entries outside /usr: $stray"
 fi
 
+# Documents gzipped as Debian wants them: gzip -9 -n, so no name and no time in the header.
+# Bytes 4 to 8 of a gzip file are the flags (8: a name follows) and the time, byte 9 is 2
+# after the best compression.
+expect_gzip_9n() {
+  local file=$1 name=$2 header
+  header=$(od -An -tx1 -N10 "$file" | tr -d ' \n')
+  if [[ "$header" == 1f8b08??00000000???? && "$header" != 1f8b08[0-9a-f][89a-f]* &&
+        "${header:16:2}" == 02 ]]; then
+    pass "$name is gzipped with -9 -n"
+  else
+    fail "$name is not gzipped with -9 -n (header $header)"
+  fi
+}
+
+doc=./usr/share/doc/novlst
+readme="$doc/README.md.gz"
+if [[ "$(entry_mode "$readme")" == -rw-r--r-- ]]; then
+  pass "$readme is in the package"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "$readme" >"$scratch/README.md.gz"
+  expect_gzip_9n "$scratch/README.md.gz" "$readme"
+  if gzip -dc "$scratch/README.md.gz" | cmp -s - README.md; then
+    pass "$readme holds README.md"
+  else
+    fail "$readme differs from README.md"
+  fi
+else
+  fail "$readme missing or not mode -rw-r--r--"
+fi
+
+changelog="$doc/changelog.Debian.gz"
+if [[ "$(entry_mode "$changelog")" == -rw-r--r-- ]]; then
+  pass "$changelog is in the package"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO "$changelog" >"$scratch/changelog.Debian.gz"
+  expect_gzip_9n "$scratch/changelog.Debian.gz" "$changelog"
+  gzip -dc "$scratch/changelog.Debian.gz" >"$scratch/changelog"
+  # The latest entry is the package's version; its trailer line names a maintainer and a
+  # date as Debian writes them.
+  if [[ "$(head -n 1 "$scratch/changelog")" =~ ^novlst\ \(${version//./\\.}-1\)\ [a-z-]+\;\ urgency=[a-z]+$ ]] &&
+     grep -Eq '^ -- [^<]+ <[^>]+>  [A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [+-][0-9]{4}$' "$scratch/changelog"; then
+    pass "$changelog begins with an entry for ${version}-1"
+  else
+    fail "$changelog has no proper entry for ${version}-1: $(head -n 1 "$scratch/changelog")"
+  fi
+  if command -v dpkg-parsechangelog >/dev/null; then
+    parsed=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1) || true
+    if [[ "$parsed" == "${version}-1" ]]; then
+      pass "dpkg-parsechangelog reads version $parsed"
+    else
+      fail "dpkg-parsechangelog gave '$parsed'"
+    fi
+  fi
+else
+  fail "$changelog missing or not mode -rw-r--r--"
+fi
+
+# The sample boards: every file of example/ under examples/, and how to run them.
+examples="$doc/examples"
+missing_examples=""
+while IFS= read -r file; do
+  if [[ "$(entry_mode "$examples/${file#example/}")" != -rw-r--r-- ]]; then
+    missing_examples+=" ${file#example/}"
+  fi
+done < <(find example -type f | sort)
+if [[ -z "$missing_examples" ]]; then
+  pass "$examples holds every file of example/, mode -rw-r--r--"
+else
+  fail "$examples lacks or has the wrong mode for:$missing_examples"
+fi
+if [[ "$(entry_mode "$examples/README")" == -rw-r--r-- ]]; then
+  pass "$examples/README is in the package"
+else
+  fail "$examples/README missing or not mode -rw-r--r--"
+fi
+
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_field() {
@@ -127,18 +202,18 @@ for page in "${pages[@]}"; do
 done
 
 out=$("$root/usr/bin/novlst" --version 2>&1) && status=0 || status=$?
-if [[ $status -eq 0 && "$out" == "Newarrivals build ${version}" ]]; then
+if [[ $status -eq 0 && "$out" == "novlst ${version}" ]]; then
   pass "installed novlst --version: $out"
 else
   fail "installed novlst --version gave '$out' (exit $status)"
 fi
 
 if [[ -x "$root/usr/bin/novlst-view" ]]; then
-  "$root/usr/bin/novlst-view" --version >/dev/null 2>&1 && status=0 || status=$?
-  if [[ $status -eq 0 ]]; then
-    pass "installed novlst-view --version exits 0"
+  out=$("$root/usr/bin/novlst-view" --version 2>&1) && status=0 || status=$?
+  if [[ $status -eq 0 && "$out" == "novlst-view ${version}" ]]; then
+    pass "installed novlst-view --version: $out"
   else
-    fail "installed novlst-view --version exits $status"
+    fail "installed novlst-view --version gave '$out' (exit $status)"
   fi
 fi
 
@@ -152,6 +227,25 @@ if [[ $status -eq 1 && -f "$run_dir/NOVLST.CFG" && -f "$run_dir/NOVLST.CNF" ]]; 
 else
   fail "installed novlst in an empty directory: exit $status, files: $(ls "$run_dir")"
 fi
+
+# The sample boards as installed, run as examples/README says: copied, dated today, run with
+# the installed programs.
+sample="$scratch/novlst-sample"
+cp -R "$root/${examples#./}" "$sample"
+find "$sample" -type f -exec sed -i -e "s/MM-DD-YY/$(date +%m-%d-%y)/g" \
+  -e "s/PREV-DAY/$(date -d yesterday +%m-%d-%y)/g" {} +
+for board in . dos-board/Pcb/NOVLST; do
+  if [[ "$board" == . ]]; then drive=(); else drive=(--drive C:=../..); fi
+  out=$(cd "$sample/$board" && "$root/usr/bin/novlst" "${drive[@]}" 2>/dev/null) && status=0 ||
+    status=$?
+  shown=$(cd "$sample/$board" && "$root/usr/bin/novlst-view" NOVLST.[0-9]* 2>&1) || status=$?
+  if [[ $status -eq 0 && "$out" == *"Creating bulletin for "* &&
+        "$shown" == *"Newarrivals in bytes: "* ]]; then
+    pass "the installed sample board $board runs and shows $(ls "$sample/$board" | grep -c '^NOVLST\.[0-9]') bulletins"
+  else
+    fail "the installed sample board $board: exit $status, console: $out"
+  fi
+done
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures package check(s) failed" >&2

@@ -251,14 +251,15 @@ TEST_F(FaultInjectionTest, ACleanRunOpensEachFileOnceAndWritesEachConsoleLineOnc
   }
   // The bulletins are only written: each is one new temporary file.
   for (const char* path : {"NOVLST.0", "NOVLST.1", "NOVLST.2"}) EXPECT_EQ(opens_[path], 0) << path;
-  EXPECT_EQ(calls_.at("create"), static_cast<long>(kOutputs.size()));
+  // One new temporary file per output, and one for the commit's journal.
+  EXPECT_EQ(calls_.at("create"), static_cast<long>(kOutputs.size()) + 1);
   // One more: the settings' label goes out before the file is read, its "DONE." after.
   const long lines = std::count(cleanOut_.begin(), cleanOut_.end(), '\n');
   EXPECT_GT(lines, 9);
   EXPECT_EQ(calls_.at("console"), lines + 1) << cleanOut_;
 }
 
-TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouched) {
+TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUntouched) {
   struct Failure {
     const char* errnoName;
     int status;
@@ -266,31 +267,41 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
   const Failure failures[] = {{"ENOSPC", 101}, {"EIO", EIO}};
   // What a failure of the k-th call of a kind leaves, file by file in write order.
   enum class Leaves {
-    kFirstFilesNew,  // one call per file: the k-1 files before it new, the rest old
-    kAllOld,         // the flush of the data, before any rename: nothing is put in place
-    kAllNew,         // the flush of the directory, after every rename
-    kNewThenOld,     // some files new, then the rest old
+    kConferencesBefore,  // one call per file, then one for the journal: the conferences
+                         // before the failing file's new, the rest old; all old at the journal
+    kAllOld,             // the flush of the data and the journal, before any rename
+    kJournaled,          // the journal's rename, then one per file: the files before the
+                         // failing one new, the rest old, and a journal the next run completes
+    kDirectoryFlush,     // the journal's directory (all old), then the files' (all new, with
+                         // the journal left, which the next run finds done)
+    kWholeConferences,   // the reading of a statistics file: whole conferences new, then old
   };
   const struct {
     const char* kind;
     Leaves leaves;
   } kinds[] = {
-      {"write", Leaves::kFirstFilesNew},  {"close", Leaves::kFirstFilesNew},
-      {"create", Leaves::kFirstFilesNew}, {"rename", Leaves::kFirstFilesNew},
-      {"syncfs", Leaves::kAllOld},        {"fsync", Leaves::kAllNew},
-      {"readclose", Leaves::kNewThenOld},
+      {"write", Leaves::kConferencesBefore},  {"close", Leaves::kConferencesBefore},
+      {"create", Leaves::kConferencesBefore}, {"rename", Leaves::kJournaled},
+      {"syncfs", Leaves::kAllOld},            {"fsync", Leaves::kDirectoryFlush},
+      {"readclose", Leaves::kWholeConferences},
   };
-  // All files lie in one directory of one file system: one flush of each.
+  // All files lie in one directory of one file system: one flush of the data, one of the
+  // directory before the renames (the journal's name) and one after them.
   EXPECT_EQ(calls_.at("syncfs"), 1);
-  EXPECT_EQ(calls_.at("fsync"), 1);
+  EXPECT_EQ(calls_.at("fsync"), 2);
   const std::string directory = root_.path() + "/run";
   const std::size_t files = kOutputs.size();
+  constexpr std::size_t kFilesPerConference = 3;
+  const auto conferencesNew = [&](std::size_t conferences) {
+    return std::string(conferences * kFilesPerConference, 'A') +
+           std::string(files - conferences * kFilesPerConference, 'B');
+  };
   std::map<std::string, int> survived;
   for (const Failure& failure : failures) {
     for (const auto& [kind, leaves] : kinds) {
       const long count = calls_.at(kind);
-      if (leaves == Leaves::kFirstFilesNew) {
-        EXPECT_EQ(count, static_cast<long>(files)) << kind;
+      if (leaves == Leaves::kConferencesBefore || leaves == Leaves::kJournaled) {
+        EXPECT_EQ(count, static_cast<long>(files) + 1) << kind;
       }
       for (long k = 1; k <= count; ++k) {
         SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
@@ -305,21 +316,40 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachFileWholeOrUntouche
         EXPECT_EQ(outcome.err.rfind("novlst: error " + std::to_string(failure.status) + ": ", 0),
                   0u)
             << outcome.err;
+        const auto file = static_cast<std::size_t>(k);  // the failing call's file, from 1
+        bool journalLeft = false;
         switch (leaves) {
-          case Leaves::kFirstFilesNew:
-            EXPECT_EQ(letters, std::string(static_cast<std::size_t>(k - 1), 'A') +
-                                   std::string(files - static_cast<std::size_t>(k - 1), 'B'));
+          case Leaves::kConferencesBefore:
+            EXPECT_EQ(letters, conferencesNew(file <= files ? (file - 1) / kFilesPerConference
+                                                            : 0));
             break;
           case Leaves::kAllOld:
             EXPECT_EQ(letters, std::string(files, 'B'));
             break;
-          case Leaves::kAllNew:
-            EXPECT_EQ(letters, std::string(files, 'A'));
+          case Leaves::kJournaled:
+            journalLeft = k > 1;
+            EXPECT_EQ(letters, k == 1 ? std::string(files, 'B')
+                                      : std::string(file - 2, 'A') + std::string(files - file + 2, 'B'));
             break;
-          case Leaves::kNewThenOld:
+          case Leaves::kDirectoryFlush:
+            journalLeft = k > 1;
+            EXPECT_EQ(letters, std::string(files, k == 1 ? 'B' : 'A'));
+            break;
+          case Leaves::kWholeConferences:
             EXPECT_EQ(letters.find('?'), std::string::npos) << letters;
             EXPECT_EQ(letters.find("BA"), std::string::npos) << letters;
+            EXPECT_EQ(letters.find('B') % kFilesPerConference, 0u) << letters;
             break;
+        }
+        EXPECT_EQ(fileExists(directory + "/NOVLST.JNL"), journalLeft);
+        if (journalLeft) {
+          // The next run puts the rest in place before anything else, then runs as usual.
+          const Outcome next = runBinary(directory, {});
+          EXPECT_EQ(next.status, 0) << next.err;
+          EXPECT_EQ(next.err.rfind("novlst: completed the interrupted commit of NOVLST.JNL: ", 0),
+                    0u)
+              << next.err;
+          EXPECT_EQ(states(directory), std::string(files, 'A'));
         }
         expectOnlyKnownFiles(directory);
         ++survived[kind];
@@ -424,7 +454,7 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
        "novlst: conference 1: no bulletin: listing \"gfx.lst\" cannot be read (Permission "
        "denied) (line 48 of the conference file)\n"},
       {"YESTERDA.1", 0000, EACCES, "AAABBBBBB", "Creating bulletin for Graphics", ""},
-      {"RECORD.0", 0444, EACCES, "ABBBBBBBB", "Creating bulletin for Main Board", ""},
+      {"RECORD.0", 0444, EACCES, "BBBBBBBBB", "Creating bulletin for Main Board", ""},
   };
   const std::string directory = root_.path() + "/run";
   for (const Row& row : rows) {

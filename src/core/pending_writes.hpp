@@ -1,8 +1,11 @@
 // PendingWrites: the files a run has written whole but not yet put in place. While one is
 // active, a LineFile that finishes writing a regular file hands its temporary file over here
 // instead of renaming it, and reading a path with a pending version reads that version.
-// commit() puts them in place together: data flushed, then renamed in order, then directories
-// flushed, so that a run killed before the commit has changed no file.
+// commit() puts them in place together: data and journal flushed, then renamed in order,
+// then directories flushed, then the journal removed, so that a run killed before the commit
+// has changed no file and one killed during it leaves a journal that the next run completes.
+// Files are added in steps (a conference's files); a failed step's files can be dropped
+// whole, leaving the versions of the steps before it standing.
 #pragma once
 
 #include <string>
@@ -14,7 +17,9 @@
 class PendingWrites {
  public:
   // Becomes the active set of the process. At most one is active at a time: the run's.
-  PendingWrites();
+  // With a `journalPath`, commit() journals its renames there (see commit()); without one,
+  // it renames unjournaled.
+  explicit PendingWrites(std::string journalPath = {});
   PendingWrites(const PendingWrites&) = delete;
   PendingWrites& operator=(const PendingWrites&) = delete;
   // Removes the temporary files of what was not committed and stops being the active set.
@@ -31,18 +36,28 @@ class PendingWrites {
                   const std::string& shownPath);
   // Takes over the finished, closed temporary file `temporary` as the new version of
   // `target` (the path after links, as platform::findWriteTarget gives it). A version already
-  // pending for `target` is removed: the later one stands, in its later place.
+  // pending for `target` gives way: the later one stands, in its later place. The earlier
+  // one's file is kept while the step that superseded it may still be dropped.
   void add(const std::string& target, const std::string& temporary, const std::string& shownPath);
   // The temporary file that holds the pending version of `target`, or nullptr.
   const std::string* find(const std::string& target) const;
   bool empty() const { return current_.empty(); }
 
-  // Puts every pending file in place in the order they were added: the data of all of them
-  // flushed to disk first, then each renamed over its target, then each directory that got a
-  // file flushed once. Throws FileError when a step fails: after a failed data flush no file
-  // is put in place; after a failed rename the files before it are in place and the rest are
-  // dropped; a failed directory flush comes after every rename. Nothing is pending afterwards
-  // and no temporary file of the run is left.
+  // Ends a step: what was added so far is kept for the commit whatever a later step does.
+  void keepStep();
+  // Drops what was added since the last keepStep() (or since the start): its files are
+  // removed, and the versions it superseded stand again.
+  void dropStep();
+
+  // Puts every pending file in place in the order they were added. With a journal: the
+  // journal of the renames is written beside the files it names, and it and the data of all
+  // files are flushed to disk first (after a failure there no file is put in place, and no
+  // journal is left); then the journal is put in place and its directory flushed; then each
+  // file is renamed over its target; then each directory that got a file is flushed once;
+  // then the journal is removed. A failed rename or directory flush leaves the journal, and
+  // the temporary files of the renames not made, for the next run to complete. Without a
+  // journal a failed rename drops the files after it. Throws FileError when a step fails.
+  // Nothing is pending afterwards.
   void commit();
 
  private:
@@ -50,11 +65,20 @@ class PendingWrites {
     std::string target;
     std::string temporary;
     std::string shownPath;
-    bool superseded = false;  // a later version of the target stands; its file is removed
+    bool superseded = false;   // a later version of the target stands
+    bool fileRemoved = false;  // its temporary file is gone (superseded within its step)
   };
+  void removeFileOf(Entry& entry);
   void dropFrom(std::size_t first);  // removes the temporary files from entry `first` on
+  void forgetAll();                  // forgets every entry, leaving its file
+  // Writes the journal of the renames to a temporary file beside it and notes it for the
+  // flush; gives the temporary's path. Throws FileError.
+  std::string writeJournal(const std::vector<std::size_t>& renames);
 
+  std::string journalPath_;
   std::vector<Entry> entries_;                            // in the order they were added
   std::unordered_map<std::string, std::size_t> current_;  // target -> its standing entry
+  std::size_t kept_ = 0;                                  // entries before it are kept
+  std::vector<std::size_t> supersededKept_;  // kept entries superseded in the current step
   platform::DiskFlush flush_;
 };

@@ -122,6 +122,22 @@ int replaceFile(const std::string& from, const std::string& to);
 // True when anything exists by the name `path`, a dangling symbolic link too. Never fails.
 bool entryExists(const std::string& path);
 
+// What an entry of a directory is, its last name not followed, for a file the run takes
+// instructions from and must know who put there.
+struct EntryFacts {
+  bool link = false;  // a symbolic link (on Windows a reparse point); `facts` are its own
+  FileFacts facts;
+  // Its owner is the user running or the owner of the directory that holds it: someone who
+  // could have put anything there anyway. Windows has no such owners to compare: always true.
+  bool trustedOwner = true;
+  std::string ownerName;  // the owner's user name, else its number; empty on Windows
+};
+
+// Sets `entry` to what `path` itself is and returns 0: one look at it, and when it exists
+// one at its directory (and the user database for an owner that is not trusted). Nothing by
+// that name gives ENOENT, anything else the system's code.
+int examineEntry(const std::string& path, EntryFacts& entry);
+
 // Sets `absolute` to the absolute path of the existing `path`, with links, "." and ".."
 // resolved, and returns 0; the system's code (ENOENT for a missing path) otherwise.
 int absolutePath(const std::string& path, std::string& absolute);

@@ -301,6 +301,28 @@ bool entryExists(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0;
 }
 
+int examineEntry(const std::string& path, EntryFacts& entry) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0) return errno;
+  entry = EntryFacts();
+  entry.link = S_ISLNK(status.st_mode);
+  entry.facts = factsOf(status);
+  const std::string directory = directoryPart(path);
+  struct stat holder;
+  if (::stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return errno;
+  entry.trustedOwner = status.st_uid == identity().user || status.st_uid == holder.st_uid;
+  if (!entry.trustedOwner) {
+    struct passwd account;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    entry.ownerName = ::getpwuid_r(status.st_uid, &account, buffer.data(), buffer.size(),
+                                   &found) == 0 && found
+                          ? std::string(found->pw_name)
+                          : std::to_string(status.st_uid);
+  }
+  return 0;
+}
+
 int absolutePath(const std::string& path, std::string& absolute) {
   char resolved[PATH_MAX];
   if (!::realpath(path.c_str(), resolved)) return errno;

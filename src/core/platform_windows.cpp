@@ -487,6 +487,24 @@ int replaceFile(const std::string& from, const std::string& to) {
 
 bool entryExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
+// Links need a privilege to be made on Windows, and files have access lists, not owners that
+// a directory's owner could be compared with: every owner counts as trusted here.
+int examineEntry(const std::string& path, EntryFacts& entry) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(apiPath(path).c_str(), GetFileExInfoStandard, &data)) {
+    return openError(path);
+  }
+  entry = EntryFacts();
+  entry.link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.facts.kind = directory ? Kind::kDirectory : Kind::kRegular;
+  if (!directory) {
+    entry.facts.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  entry.facts.mode = data.dwFileAttributes;
+  return 0;
+}
+
 int absolutePath(const std::string& path, std::string& absolute) {
   const HANDLE handle = openExisting(path, 0);
   if (handle == INVALID_HANDLE_VALUE) return lastError();

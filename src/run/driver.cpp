@@ -11,6 +11,7 @@
 #include "core/pending_writes.hpp"
 #include "host/host_files.hpp"
 #include "run/conference_pass.hpp"
+#include "run/interrupted_commit.hpp"
 #include "run/leftover_temporaries.hpp"
 #include "run/own_file.hpp"
 #include "run/run_lock.hpp"
@@ -55,6 +56,24 @@ ListedConferences readList(LineFile& list) {
   return listed;
 }
 
+// Runs one conference's pass as one step of the commit: a fatal error within it drops every
+// file it wrote, so that the conference is left wholly as before, while what came before it
+// stays to be put in place.
+bool runConferenceWhole(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                        std::int32_t conference) {
+  PendingWrites* pending = PendingWrites::active();
+  if (!pending) return runConferencePass(run, host, templates, conference);
+  pending->keepStep();
+  try {
+    const bool written = runConferencePass(run, host, templates, conference);
+    pending->keepStep();
+    return written;
+  } catch (const FileError&) {
+    pending->dropStep();
+    throw;
+  }
+}
+
 // How the passes of a run went.
 struct PassCount {
   int passes = 0;
@@ -70,7 +89,7 @@ PassCount runListedConferences(const RunSetup& run, HostFiles& host,
   for (const std::int32_t conference : listed.numbers) {
     console::sayLine(8, kReadingLabel, 7, "DONE.");
     ++count.passes;
-    if (runConferencePass(run, host, templates, conference)) ++count.bulletins;
+    if (runConferenceWhole(run, host, templates, conference)) ++count.bulletins;
   }
   if (listed.error) {
     console::say(8, kReadingLabel);
@@ -96,7 +115,7 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
   host.want(0);
   PassCount count;
   count.passes = 1;
-  if (runConferencePass(run, host, templates, 0)) count.bulletins = 1;
+  if (runConferenceWhole(run, host, templates, 0)) count.bulletins = 1;
   return count;
 }
 
@@ -108,6 +127,7 @@ int runPasses(const ClockReading& clock, const Options& options) {
   RunSetup run;
   run.dryRun = options.dryRun;
   run.dateGiven = options.runDate;
+  if (run.dryRun) reportInterruptedCommit();
   run.stamps = makeRunStamps(clock);
   run.settings = loadOrCreateSettings(run.dryRun);
   HostFiles host(options.drives);
@@ -130,14 +150,17 @@ int runNovlst(const ClockReading& clock, const Options& options) {
   // A dry run writes nothing: it needs neither the lock nor a commit.
   if (options.dryRun) return runPasses(clock, options);
   const RunLock lock;
+  // What a run cut off in its commit left lands first: its temporary files are no leftovers.
+  completeInterruptedCommit();
   removeLeftoverTemporaries();
-  PendingWrites writes;
+  PendingWrites writes(kJournalName);
   int status = 0;
   try {
     status = runPasses(clock, options);
   } catch (const FileError&) {
-    // The files finished before the error are put in place, as writing each of them at once
-    // would have left them. Should that fail too, the first error stays the run's.
+    // The files finished before the error are put in place (a conference's pass that the
+    // error ended has dropped its own). Should the commit fail too, the first error stays
+    // the run's.
     try {
       writes.commit();
     } catch (const FileError&) {

@@ -7,6 +7,7 @@
 #include "core/file_error.hpp"
 #include "core/own_names.hpp"
 #include "core/platform.hpp"
+#include "run/interrupted_commit.hpp"
 
 namespace {
 
@@ -95,8 +96,12 @@ bool isLeftoverTemporary(std::string_view name) {
   if (rest.size() <= kMark.size() || rest.substr(rest.size() - kMark.size()) != kMark) {
     return false;
   }
-  return isOwnFile(rest.substr(0, rest.size() - kMark.size()));
+  // The journal's own temporary file is left when a run is killed as it writes it.
+  const std::string_view stem = rest.substr(0, rest.size() - kMark.size());
+  return isOwnFile(stem) || stem == kJournalName;
 }
+
+bool isOwnFileName(std::string_view name) { return isOwnFile(name); }
 
 void removeLeftoverTemporaries() {
   std::vector<std::string> names;

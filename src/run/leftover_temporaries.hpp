@@ -9,8 +9,13 @@
 
 // True for exactly the names the program's temporary files beside its own files have, such
 // as ".YESTERDA.12.novlst-a8Xk2Q" (own files: NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>,
-// RECORD.<n>, NOVLST.<n>, in any letter case, as ".yesterda.12.novlst-a8Xk2Q").
+// RECORD.<n>, NOVLST.<n>, in any letter case, as ".yesterda.12.novlst-a8Xk2Q"), and those of
+// the commit's journal (".NOVLST.JNL.novlst-a8Xk2Q").
 bool isLeftoverTemporary(std::string_view name);
+
+// True for the names of the program's own files that a run writes, in any letter case:
+// NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>, RECORD.<n>, NOVLST.<n>.
+bool isOwnFileName(std::string_view name);
 
 // Removes such files from the working directory, and those of the same pattern beside the
 // target of every own file there that is a symbolic link (the templates' links are judged

@@ -17,83 +17,10 @@
 #include "core/platform.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
+#include "support/two_day_board.hpp"
 #include "support/timed_run.hpp"
 
 namespace {
-
-using Files = std::map<std::string, std::string>;  // name -> bytes
-
-// The two run days, as --date takes them and as the listings hold them.
-const std::string kFirstDay = "2026-01-01";
-const std::string kFirstDate = "01-01-26";
-const std::string kSecondDay = "2026-01-02";
-const std::string kSecondDate = "01-02-26";
-
-// A board of `conferences` conferences whose listings hold `entries` uploads of each of the
-// two run days (and older ones), with the statistics and bulletins of an earlier day. The
-// templates leave out the run time, so what a run writes depends on its date only.
-Files boardFiles(int conferences, int entries) {
-  Files files;
-  files["NOVLST.CFG"] = crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "2"});
-  std::vector<std::string> list;
-  for (int c = 0; c < conferences; ++c) list.push_back(std::to_string(c));
-  files["NOVLST.CNF"] = crlf(list);
-  std::vector<std::string> main(30, "host line");
-  main.push_back("CONF.DAT");
-  files["PCBOARD.DAT"] = crlf(main);
-  std::string conferenceFile;
-  for (int c = 0; c < conferences; ++c) {
-    std::vector<std::string> block(33);
-    block[0] = "Conference " + std::to_string(c);
-    block[14] = "L" + std::to_string(c) + ".LST";
-    conferenceFile += crlf(block);
-    std::vector<std::string> listing = {"Uploads", "======="};
-    for (int e = 0; e < entries; ++e) {
-      for (const std::string& date : {kFirstDate, kSecondDate, std::string("12-31-25")}) {
-        char line[96];
-        std::snprintf(line, sizeof line, "F%05d%02d.ZIP %9d %s  an upload", e, c % 100,
-                      (c + 1) * 10 + e, date.c_str());
-        listing.push_back(line);
-        listing.push_back("   a description line");
-      }
-    }
-    files["L" + std::to_string(c) + ".LST"] = crlf(listing);
-    const std::string n = std::to_string(c);
-    files["YESTERDA." + n] = crlf({"12-30-25", "5", "1", "0", "12-29-25", "4", "1", "0"});
-    files["RECORD." + n] = crlf({"5", "1", "12-30-25", "0"});
-    files["NOVLST." + n] = crlf({"an old bulletin"});
-  }
-  files["CONF.DAT"] = conferenceFile;
-  files["NOVLST.TOP"] = crlf({"@X07New files in %C on %D"});
-  files["NOVLST.BOT"] =
-      crlf({"@X08%F files, %B bytes; before: %Z on %Y; record %R on %O", "@WAIT@"});
-  return files;
-}
-
-void install(const std::string& directory, const Files& files) {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
-  std::filesystem::create_directory(directory);
-  for (const auto& [name, bytes] : files) writeFile(directory + "/" + name, bytes);
-}
-
-Files contentsOf(const std::string& directory) {
-  Files files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files[utf8Name(entry.path())] = readFile(directory + "/" + utf8Name(entry.path()));
-  }
-  return files;
-}
-
-// The names in `directory` that begin with a dot: temporary files.
-std::string temporaryNames(const std::string& directory) {
-  std::string names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name[0] == '.') names += name + " ";
-  }
-  return names;
-}
 
 TimedRunRequest runOn(const std::string& directory, const std::string& day) {
   TimedRunRequest request;

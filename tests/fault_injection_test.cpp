@@ -361,6 +361,36 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
   std::printf("[ faults   ] injected failures survived (ENOSPC and EIO):%s\n", summary.c_str());
 }
 
+// A conference listed twice: its second pass rewrites what its first one wrote. A full disk
+// in the second pass drops that pass's files only, and the first pass's stand.
+TEST_F(FaultInjectionTest, AConferenceListedTwiceKeepsItsFirstPassWhenTheSecondFails) {
+  const std::string directory = root_.path() + "/run";
+  const std::string counts = root_.path() + "/counts.twice";
+  makeInstallation(directory);
+  writeFile(directory + "/NOVLST.CNF", crlf({"0", "0"}));
+  ASSERT_EQ(runBinary(directory, faultEnvironment({{"NOVLST_FAULT_COUNT_FILE", counts}})).status,
+            0);
+  if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+  // The second pass writes what the first did.
+  EXPECT_EQ(states(directory), "AAABBBBBB");
+  // Three files per pass, then the journal.
+  ASSERT_NE(readFile(counts).find("write 7\n"), std::string::npos) << readFile(counts);
+  for (long k = 1; k <= 7; ++k) {
+    SCOPED_TRACE("full disk at write " + std::to_string(k));
+    makeInstallation(directory);
+    writeFile(directory + "/NOVLST.CNF", crlf({"0", "0"}));
+    const Outcome outcome =
+        runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
+                                               {"NOVLST_FAULT_AT", std::to_string(k)}}));
+    if (today() != date_) GTEST_SKIP() << "the date changed during the test";
+    EXPECT_EQ(outcome.status, 101) << outcome.err;
+    EXPECT_EQ(states(directory), k >= 4 && k <= 6 ? "AAABBBBBB" : "BBBBBBBBB");
+    EXPECT_EQ(readFile(directory + "/NOVLST.CNF"), crlf({"0", "0"}));
+    writeFile(directory + "/NOVLST.CNF", inputs_.at("NOVLST.CNF"));
+    expectOnlyKnownFiles(directory);
+  }
+}
+
 TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {
   const std::string directory = root_.path() + "/run";
   for (long k = 1; k <= calls_.at("write"); ++k) {

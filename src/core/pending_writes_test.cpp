@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/commit_journal.hpp"
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
 #include "support/file_error_code.hpp"
@@ -99,6 +100,92 @@ TEST(PendingWritesTest, AFailedRenameKeepsTheFilesBeforeItAndDropsTheRest) {
   EXPECT_EQ(readFile("C.TXT"), "old\r\n");
   EXPECT_EQ(listDirectory("."), "A.TXT B.TXT C.TXT ");
   EXPECT_TRUE(writes.empty());
+}
+
+// A conference listed twice: its second pass supersedes the first's versions, and when that
+// pass is dropped the first's stand again, on disk and for reading.
+TEST(PendingWritesTest, ADroppedStepLeavesTheStepsBeforeItStanding) {
+  ScopedTempDir dir;
+  writeFile("A.TXT", "old\r\n");
+  PendingWrites writes;
+  writeLines("CREATED.TXT", "kept");
+  writes.keepStep();
+  writeLines("A.TXT", "first pass");
+  writeLines("B.TXT", "first pass");
+  writes.keepStep();
+  writeLines("A.TXT", "second pass");
+  writeLines("A.TXT", "second pass, again");
+  writeLines("C.TXT", "second pass");
+  EXPECT_EQ(firstLine("A.TXT"), "second pass, again");
+  // The first pass's version waits beside the second's until the second pass is kept.
+  EXPECT_EQ(temporaryFiles(), 5) << listDirectory(".");
+  writes.dropStep();
+  EXPECT_EQ(firstLine("A.TXT"), "first pass");
+  EXPECT_EQ(temporaryFiles(), 3) << listDirectory(".");
+  LineFile dropped;
+  dropped.bind("C.TXT");
+  EXPECT_FALSE(dropped.probe());
+  // A step dropped with nothing in it takes nothing with it.
+  writes.keepStep();
+  writes.dropStep();
+  writes.commit();
+  EXPECT_EQ(readFile("A.TXT"), "first pass\r\n");
+  EXPECT_EQ(readFile("B.TXT"), "first pass\r\n");
+  EXPECT_EQ(readFile("CREATED.TXT"), "kept\r\n");
+  EXPECT_EQ(listDirectory("."), "A.TXT B.TXT CREATED.TXT ");
+}
+
+TEST(PendingWritesTest, AKeptStepRemovesTheVersionsItSuperseded) {
+  ScopedTempDir dir;
+  PendingWrites writes;
+  writeLines("A.TXT", "first pass");
+  writes.keepStep();
+  writeLines("A.TXT", "second pass");
+  writes.keepStep();
+  EXPECT_EQ(temporaryFiles(), 1) << listDirectory(".");
+  writes.dropStep();
+  EXPECT_EQ(firstLine("A.TXT"), "second pass");
+  writes.commit();
+  EXPECT_EQ(readFile("A.TXT"), "second pass\r\n");
+}
+
+// The journal is written beside the files, in place while they are renamed, and gone after.
+TEST(PendingWritesTest, AJournaledCommitLeavesNoJournal) {
+  ScopedTempDir dir;
+  writeFile("A.TXT", "old\r\n");
+  PendingWrites writes("JOURNAL");
+  writeLines("A.TXT", "new");
+  writeLines("B.TXT", "new");
+  writes.commit();
+  EXPECT_EQ(readFile("A.TXT"), "new\r\n");
+  EXPECT_EQ(readFile("B.TXT"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "A.TXT B.TXT ");
+}
+
+// A rename that fails leaves the journal, naming every rename of the commit, and the files
+// of the renames not made, for the next run to complete.
+TEST(PendingWritesTest, AFailedRenameLeavesTheJournalAndTheRest) {
+  ScopedTempDir dir;
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) writeFile(name, "old\r\n");
+  PendingWrites writes("JOURNAL");
+  writeLines("A.TXT", "new");
+  writeLines("B.TXT", "new");
+  writeLines("C.TXT", "new");
+  const std::string pendingC = *writes.find("C.TXT");
+  ASSERT_TRUE(std::filesystem::remove("B.TXT"));
+  ASSERT_TRUE(std::filesystem::create_directory("B.TXT"));
+  writeFile("B.TXT/INSIDE", "");
+  EXPECT_EQ(errorCodeOf([&] { writes.commit(); }), EISDIR);
+  EXPECT_TRUE(writes.empty());
+  EXPECT_EQ(readFile("A.TXT"), "new\r\n");
+  EXPECT_EQ(readFile(pendingC), "new\r\n");
+  std::vector<JournalEntry> journal;
+  std::string problem;
+  ASSERT_TRUE(parseJournal(readFile("JOURNAL"), journal, problem)) << problem;
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0].target, "A.TXT");
+  EXPECT_EQ(journal[2], (JournalEntry{pendingC, "C.TXT"}));
+  EXPECT_EQ(temporaryFiles(), 2) << listDirectory(".");  // B.TXT's and C.TXT's
 }
 
 }  // namespace

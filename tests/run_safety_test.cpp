@@ -129,6 +129,7 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
   int untouched = 0;
   int complete = 0;
   int part = 0;
+  int journaled = 0;
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
@@ -141,6 +142,10 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
     int renewed = 0;
     for (const auto& [name, bytes] : contentsOf(directory)) {
       if (name[0] == '.') continue;  // a temporary file: the next run removes it
+      if (name == "NOVLST.JNL") {
+        ++journaled;  // killed among its renames: the next run completes them
+        continue;
+      }
       const auto before = board_.find(name);
       const bool isOld = before != board_.end() && before->second == bytes;
       const auto after = first_.find(name);
@@ -155,8 +160,9 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
     EXPECT_EQ(temporaryNames(directory), "");
     EXPECT_EQ(contentsOf(directory), first_);
   }
-  std::printf("[ kills    ] left the board untouched %d, complete %d, in part %d times\n",
-              untouched, complete, part);
+  std::printf(
+      "[ kills    ] left the board untouched %d, complete %d, in part %d times, a journal %d\n",
+      untouched, complete, part, journaled);
 }
 
 TEST_F(KilledAndOverlappingRunsTest, TwoRunsAtOnceEndAsOneAfterTheOther) {

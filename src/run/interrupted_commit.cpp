@@ -36,12 +36,15 @@ bool isLetterOrDigit(char c) {
 // + ".novlst-" and six letters or digits.
 bool isTemporaryBeside(std::string_view temporary, std::string_view target) {
   if (directoryPart(temporary) != directoryPart(target)) return false;
-  const std::string stem = "." + std::string(namePart(target)) + std::string(kMark);
+  const std::string_view targetName = namePart(target);
   const std::string_view name = namePart(temporary);
-  if (name.size() != stem.size() + kUniqueLength || name.substr(0, stem.size()) != stem) {
+  const std::size_t stem = 1 + targetName.size() + kMark.size();
+  if (name.size() != stem + kUniqueLength || name[0] != '.' ||
+      name.substr(1, targetName.size()) != targetName ||
+      name.substr(1 + targetName.size(), kMark.size()) != kMark) {
     return false;
   }
-  for (const char c : name.substr(stem.size())) {
+  for (const char c : name.substr(stem)) {
     if (!isLetterOrDigit(c)) return false;
   }
   return true;
@@ -178,8 +181,8 @@ void completeInterruptedCommit() {
       throw systemError(error, "cannot replace", entry->target);
     }
     placed.push_back(entry->target);
-    std::string directory(directoryPart(entry->target));
-    if (directory.empty()) directory = ".";
+    const std::string_view inDirectory = directoryPart(entry->target);
+    const std::string directory(inDirectory.empty() ? std::string_view(".") : inDirectory);
     bool seen = false;
     for (const std::string& known : directories) seen = seen || known == directory;
     if (!seen) directories.push_back(directory);

@@ -280,9 +280,12 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
     const char* kind;
     Leaves leaves;
   } kinds[] = {
-      {"write", Leaves::kConferencesBefore},  {"close", Leaves::kConferencesBefore},
-      {"create", Leaves::kConferencesBefore}, {"rename", Leaves::kJournaled},
-      {"syncfs", Leaves::kAllOld},            {"fsync", Leaves::kDirectoryFlush},
+      {"write", Leaves::kConferencesBefore},
+      {"close", Leaves::kConferencesBefore},
+      {"create", Leaves::kConferencesBefore},
+      {"rename", Leaves::kJournaled},
+      {"syncfs", Leaves::kAllOld},
+      {"fsync", Leaves::kDirectoryFlush},
       {"readclose", Leaves::kWholeConferences},
   };
   // All files lie in one directory of one file system: one flush of the data, one of the
@@ -320,16 +323,17 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
         bool journalLeft = false;
         switch (leaves) {
           case Leaves::kConferencesBefore:
-            EXPECT_EQ(letters, conferencesNew(file <= files ? (file - 1) / kFilesPerConference
-                                                            : 0));
+            EXPECT_EQ(letters,
+                      conferencesNew(file <= files ? (file - 1) / kFilesPerConference : 0));
             break;
           case Leaves::kAllOld:
             EXPECT_EQ(letters, std::string(files, 'B'));
             break;
           case Leaves::kJournaled:
             journalLeft = k > 1;
-            EXPECT_EQ(letters, k == 1 ? std::string(files, 'B')
-                                      : std::string(file - 2, 'A') + std::string(files - file + 2, 'B'));
+            EXPECT_EQ(letters,
+                      k == 1 ? std::string(files, 'B')
+                             : std::string(file - 2, 'A') + std::string(files - file + 2, 'B'));
             break;
           case Leaves::kDirectoryFlush:
             journalLeft = k > 1;

@@ -6,6 +6,7 @@
 // refused with every file as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,9 +67,7 @@ Outcome runOn(const std::string& directory, const std::string& day,
   return runIn(directory, words);
 }
 
-bool straceWorks() {
-  return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
-}
+bool straceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 // The rename system calls a run makes, in order, as strace shows them: the call's name and
 // its line.
@@ -174,11 +172,11 @@ TEST_F(KilledCommitTest, ADryRunTellsOfAJournalAndLeavesIt) {
   ASSERT_EQ(left.count(kJournal), 1u);
   const std::string temporaries = temporaryNames(directory);
   const Outcome checked = runOn(directory, kSecondDay, {"--dry-run"});
-  EXPECT_NE(checked.out.find(
-                "NOVLST.JNL holds an interrupted commit: a run first puts " +
-                std::to_string(3 * kConferences - 1) + " of its " +
-                std::to_string(3 * kConferences) + " files in place: RECORD.0, NOVLST.0, "),
-            std::string::npos)
+  EXPECT_NE(
+      checked.out.find("NOVLST.JNL holds an interrupted commit: a run first puts " +
+                       std::to_string(3 * kConferences - 1) + " of its " +
+                       std::to_string(3 * kConferences) + " files in place: RECORD.0, NOVLST.0, "),
+      std::string::npos)
       << checked.out;
   EXPECT_EQ(contentsOf(directory), left);
   EXPECT_EQ(temporaryNames(directory), temporaries);
@@ -222,8 +220,7 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
        EACCES, "it is a symbolic link"},
       {"a directory", [&] { std::filesystem::create_directory(kJournal); }, EACCES,
        "it is no regular file"},
-      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(kJournal, 0644), 0); }, EACCES,
-       "it is no regular file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(kJournal, 0644), 0); }, EACCES, "it is no regular file"},
       {"no journal at all", [&] { writeFile(kJournal, "rename NOVLST.0\n"); }, EINVAL,
        "not a journal of novlst"},
       {"a journal cut short",
@@ -233,17 +230,25 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
        },
        EINVAL, "no end line"},
       {"a rename of a file outside",
-       [&] { writeFile(kJournal, journalOf({{victimTemporary, victim}})); }, EINVAL,
-       "rename 1 replaces "},
+       [&] {
+         writeFile(kJournal, journalOf({{victimTemporary, victim}}));
+       },
+       EINVAL, "rename 1 replaces "},
       {"a rename of a file that is not the program's",
-       [&] { writeFile(kJournal, journalOf({{".PCBOARD.DAT.novlst-a8Xk2Q", "PCBOARD.DAT"}})); },
+       [&] {
+         writeFile(kJournal, journalOf({{".PCBOARD.DAT.novlst-a8Xk2Q", "PCBOARD.DAT"}}));
+       },
        EINVAL, "rename 1 replaces PCBOARD.DAT, which is no file of novlst"},
       {"a rename from a file that is no temporary of a run",
-       [&] { writeFile(kJournal, journalOf({{goodTemporary, "NOVLST.0"}, {"L0.LST", "NOVLST.1"}})); },
+       [&] {
+         writeFile(kJournal, journalOf({{goodTemporary, "NOVLST.0"}, {"L0.LST", "NOVLST.1"}}));
+       },
        EINVAL, "rename 2 is not from a temporary file beside NOVLST.1"},
       {"a rename from a temporary in another directory",
-       [&] { writeFile(kJournal, journalOf({{victimTemporary, "NOVLST.0"}})); }, EINVAL,
-       "rename 1 is not from a temporary file beside NOVLST.0"},
+       [&] {
+         writeFile(kJournal, journalOf({{victimTemporary, "NOVLST.0"}}));
+       },
+       EINVAL, "rename 1 is not from a temporary file beside NOVLST.0"},
       {"a temporary that is a link",
        [&] {
          std::filesystem::remove(goodTemporary);
@@ -267,8 +272,8 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
     const Files before = contentsOf(directory);
     for (const bool dryRun : {true, false}) {
       const Outcome outcome =
-          runOn(directory, kFirstDay, dryRun ? std::vector<std::string>{"--dry-run"}
-                                             : std::vector<std::string>{});
+          runOn(directory, kFirstDay,
+                dryRun ? std::vector<std::string>{"--dry-run"} : std::vector<std::string>{});
       EXPECT_EQ(outcome.status, row.status) << outcome.err;
       const std::string start = "novlst: error " + std::to_string(row.status) +
                                 ": cannot complete the interrupted commit of NOVLST.JNL (" +

@@ -17,8 +17,8 @@
 #include "core/platform.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
-#include "support/two_day_board.hpp"
 #include "support/timed_run.hpp"
+#include "support/two_day_board.hpp"
 
 namespace {
 

@@ -58,8 +58,7 @@ std::string journalText(const std::vector<JournalEntry>& entries) {
   return text;
 }
 
-bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries,
-                  std::string& problem) {
+bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries, std::string& problem) {
   entries.clear();
   if (!takeText(text, kFirstLine)) return fail(entries, problem, "not a journal of novlst");
   while (takeText(text, kRename)) {
@@ -84,9 +83,9 @@ bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries,
     return fail(entries, problem, "bad end line");
   }
   if (*ended != count) {
-    return fail(entries, problem,
-                "the end line counts " + std::to_string(*ended) + " renames, not " +
-                    std::to_string(count));
+    return fail(
+        entries, problem,
+        "the end line counts " + std::to_string(*ended) + " renames, not " + std::to_string(count));
   }
   return true;
 }

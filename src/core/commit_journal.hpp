@@ -25,5 +25,4 @@ std::string journalText(const std::vector<JournalEntry>& entries);
 // is wrong, for anything but a text journalText() made (a different first line, a
 // bad length, an empty path, bytes after the end line, no end line, a count that
 // does not match), and then `entries` is empty.
-bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries,
-                  std::string& problem);
+bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries, std::string& problem);

@@ -50,7 +50,8 @@ TEST(CommitJournalTest, RefusesAnythingElse) {
       {"novlst commit journal 1\nrename -1 8\n", "rename 1: bad length"},
       {"novlst commit journal 1\nrename 23  8\n", "rename 1: bad length"},
       {"novlst commit journal 1\nrename 99999999999 8\n", "rename 1: bad length"},
-      {"novlst commit journal 1\nrename 10000000 8\n", "rename 1: a path does not match its length"},
+      {"novlst commit journal 1\nrename 10000000 8\n",
+       "rename 1: a path does not match its length"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

@@ -315,10 +315,10 @@ int examineEntry(const std::string& path, EntryFacts& entry) {
     struct passwd account;
     struct passwd* found = nullptr;
     std::vector<char> buffer(4096);
-    entry.ownerName = ::getpwuid_r(status.st_uid, &account, buffer.data(), buffer.size(),
-                                   &found) == 0 && found
-                          ? std::string(found->pw_name)
-                          : std::to_string(status.st_uid);
+    entry.ownerName =
+        ::getpwuid_r(status.st_uid, &account, buffer.data(), buffer.size(), &found) == 0 && found
+            ? std::string(found->pw_name)
+            : std::to_string(status.st_uid);
   }
   return 0;
 }

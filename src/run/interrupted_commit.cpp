@@ -24,9 +24,7 @@ std::string_view directoryPart(std::string_view path) {
   return {};
 }
 
-std::string_view namePart(std::string_view path) {
-  return path.substr(directoryPart(path).size());
-}
+std::string_view namePart(std::string_view path) { return path.substr(directoryPart(path).size()); }
 
 bool isLetterOrDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -195,9 +193,9 @@ void completeInterruptedCommit() {
   if (const int error = platform::removeFile(kJournalName)) {
     throw systemError(error, "cannot remove", kJournalName);
   }
-  std::string report = "novlst: completed the interrupted commit of " +
-                       std::string(kJournalName) + ": " + std::to_string(placed.size()) +
-                       " of " + std::to_string(entries.size()) + " files put in place";
+  std::string report = "novlst: completed the interrupted commit of " + std::string(kJournalName) +
+                       ": " + std::to_string(placed.size()) + " of " +
+                       std::to_string(entries.size()) + " files put in place";
   if (!placed.empty()) report += " (" + joined(placed) + ")";
   (void)platform::writeConsole(platform::standardError(), report + "\n");
 }
@@ -210,9 +208,9 @@ void reportInterruptedCommit() {
     if (stillToRename(entry)) left.push_back(entry.target);
   }
   std::string line = std::string(kJournalName) + " holds an interrupted commit: a run first ";
-  line += left.empty() ? "removes it, as its files are in place."
-                       : "puts " + std::to_string(left.size()) + " of its " +
-                             std::to_string(entries.size()) + " files in place: " + joined(left) +
-                             ".";
+  line += left.empty()
+              ? "removes it, as its files are in place."
+              : "puts " + std::to_string(left.size()) + " of its " +
+                    std::to_string(entries.size()) + " files in place: " + joined(left) + ".";
   console::sayLine(7, line);
 }

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds="${1:-30}"
-targets=(line_reader listing_scan macros whole_run)
+targets=(journal line_reader listing_scan macros whole_run)
 
 # clang++ and libFuzzer's runtime come from Debian's clang and libclang-rt-14-dev packages.
 runtime_present() {

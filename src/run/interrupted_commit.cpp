@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kMark = ".novlst-";
-constexpr std::size_t kUniqueLength = 6;
 constexpr std::uint64_t kLargestJournal = 16 * 1024 * 1024;
 
 // "dir/name" -> "dir/", "name" -> "".
@@ -26,26 +24,10 @@ std::string_view directoryPart(std::string_view path) {
 
 std::string_view namePart(std::string_view path) { return path.substr(directoryPart(path).size()); }
 
-bool isLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// A temporary file as a run makes it beside `target`: in its directory, named "." + its name
-// + ".novlst-" and six letters or digits.
+// A temporary file as a run makes it beside `target`: in its directory, of its pattern.
 bool isTemporaryBeside(std::string_view temporary, std::string_view target) {
-  if (directoryPart(temporary) != directoryPart(target)) return false;
-  const std::string_view targetName = namePart(target);
-  const std::string_view name = namePart(temporary);
-  const std::size_t stem = 1 + targetName.size() + kMark.size();
-  if (name.size() != stem + kUniqueLength || name[0] != '.' ||
-      name.substr(1, targetName.size()) != targetName ||
-      name.substr(1 + targetName.size(), kMark.size()) != kMark) {
-    return false;
-  }
-  for (const char c : name.substr(stem)) {
-    if (!isLetterOrDigit(c)) return false;
-  }
-  return true;
+  return directoryPart(temporary) == directoryPart(target) &&
+         isTemporaryOf(namePart(temporary), namePart(target));
 }
 
 FileError refusal(int code, const std::string& reason) {

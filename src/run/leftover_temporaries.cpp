@@ -56,20 +56,6 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
   return {path.substr(0, name), path.substr(name)};
 }
 
-// True for the temporary files made beside `target`: "." + its name + ".novlst-" + six
-// letters or digits.
-bool isTemporaryOf(std::string_view name, std::string_view target) {
-  if (name.size() != 1 + target.size() + kMark.size() + kUniqueLength || name[0] != '.' ||
-      name.substr(1, target.size()) != target ||
-      name.substr(1 + target.size(), kMark.size()) != kMark) {
-    return false;
-  }
-  for (const char c : name.substr(name.size() - kUniqueLength)) {
-    if (!isLetterOrDigit(c)) return false;
-  }
-  return true;
-}
-
 // Removes the temporaries of a linked own file's target, wherever the link leads.
 void removeTemporariesBeside(const platform::WriteTarget& target) {
   // A device or a pipe is written in place and has none.
@@ -102,6 +88,18 @@ bool isLeftoverTemporary(std::string_view name) {
 }
 
 bool isOwnFileName(std::string_view name) { return isOwnFile(name); }
+
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+  if (name.size() != 1 + target.size() + kMark.size() + kUniqueLength || name[0] != '.' ||
+      name.substr(1, target.size()) != target ||
+      name.substr(1 + target.size(), kMark.size()) != kMark) {
+    return false;
+  }
+  for (const char c : name.substr(name.size() - kUniqueLength)) {
+    if (!isLetterOrDigit(c)) return false;
+  }
+  return true;
+}
 
 void removeLeftoverTemporaries() {
   std::vector<std::string> names;

@@ -17,6 +17,10 @@ bool isLeftoverTemporary(std::string_view name);
 // NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>, RECORD.<n>, NOVLST.<n>.
 bool isOwnFileName(std::string_view name);
 
+// True for the names of the temporary files a run makes beside a file named `target`: "." +
+// `target` + ".novlst-" + six letters or digits.
+bool isTemporaryOf(std::string_view name, std::string_view target);
+
 // Removes such files from the working directory, and those of the same pattern beside the
 // target of every own file there that is a symbolic link (the templates' links are judged
 // too, in any letter case); the caller holds the RunLock. What cannot be removed stays,

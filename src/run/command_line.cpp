@@ -41,6 +41,8 @@ constexpr std::string_view kUsage =
     "  YESTERDA.<n> today's and the previous day's figures of conference <n>\n"
     "  RECORD.<n>   the upload record of conference <n>\n"
     "  NOVLST.<n>   the bulletin of conference <n>\n"
+    "  NOVLST.JNL   the renames of a run putting its files in place; one left by a\n"
+    "               run cut off there is completed by the next run\n"
     "The host's files are only read. A conference that gets no bulletin is named on\n"
     "standard error with the file and the reason.\n"
     "\n"

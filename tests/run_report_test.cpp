@@ -232,16 +232,34 @@ TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
   }
 }
 
-// The templates are read as a run reads them: a present one is named; one that cannot be
-// read is left out, as a run leaves it out of the bulletin.
+// The templates are read as a run reads them: a present one is named as it lies in the
+// directory, in whatever letter case (Windows, which ignores case, names them as the program
+// does); one that cannot be read is left out, as a run leaves it out of the bulletin.
 TEST(RunReportTest, DryRunReadsTheTemplatesARunReads) {
-  ScopedTempDir dir;
-  writeOneConferenceBoard();
-  writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
-  const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_NE(outcome.out.find("  Bulletin from:   NOVLST.TOP, default footer\n"), std::string::npos)
-      << outcome.out;
+  const struct {
+    const char* top;
+    const char* bottom;
+    const char* shown;
+  } cases[] = {
+      {"NOVLST.TOP", nullptr, "NOVLST.TOP, default footer"},
+      {"novlst.top", "Novlst.Bot",
+       platform::namesIgnoreCase() ? "NOVLST.TOP, NOVLST.BOT" : "novlst.top, Novlst.Bot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ScopedTempDir dir;
+    writeOneConferenceBoard();
+    writeFile(c.top, "Top of @X0Fthe list\r\n");
+    if (c.bottom) writeFile(c.bottom, "@WAIT@\r\n");
+    const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("  Uploads of 03-05-26: 1 files, 0 nuked, 1000 bytes\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find(std::string("  Bulletin from:   ") + c.shown + "\n"),
+              std::string::npos)
+        << outcome.out;
+  }
 }
 
 TEST(RunReportTest, DryRunInAnEmptyDirectoryUsesTheDefaultsAndCreatesNothing) {

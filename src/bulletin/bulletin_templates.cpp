@@ -25,3 +25,9 @@ BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) 
   }
   return found;
 }
+
+const std::string& BulletinTemplates::foundAs(const std::string& name) {
+  static const std::string kMissing;
+  const Template& found = lookUp(name);
+  return found.present ? found.path : kMissing;
+}

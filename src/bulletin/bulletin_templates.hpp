@@ -17,11 +17,14 @@ class BulletinTemplates {
   static constexpr std::size_t kMaxKeptLines = 4096;
 
   // Calls use(line) for each line of the template `name` (a file of the working directory,
-  // in any letter case: see ownFileName), in order, and returns true; false, with no call, when it is missing. The first call for
-  // a name looks for the file and keeps its lines; later calls give the same answer without
-  // looking at it again. Throws FileError when a present template cannot be read.
+  // in any letter case: see ownFileName), in order, and returns true; false, with no call,
+  // when it is missing. The first call for a name looks for the file and keeps its lines;
+  // later calls give the same answer without looking at it again. Throws FileError when a
+  // present template cannot be read.
   template <typename Use>
   bool forEachLine(const std::string& name, Use&& use);
+  // The name the template `name` was found under ("novlst.top"), or "" when it is missing.
+  const std::string& foundAs(const std::string& name);
 
  private:
   struct Template {
@@ -45,7 +48,7 @@ bool BulletinTemplates::forEachLine(const std::string& name, Use&& use) {
     return true;
   }
   LineFile source;
-  source.bind(found.path);
+  source.bindOwnFile(found.path);
   if (!source.probe()) return false;
   source.openRead();
   while (!source.atEnd()) use(source.readLine());

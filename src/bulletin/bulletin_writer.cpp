@@ -81,12 +81,12 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
 }
 
 std::string bulletinParts(BulletinTemplates& templates) {
-  auto read = [&templates](const char* name) {
-    return templates.forEachLine(name, [](const ShortText&) {});
+  // Named as they lie in the directory, as the run reads them.
+  auto read = [&templates](const char* name, const char* missing) {
+    return templates.forEachLine(name, [](const ShortText&) {}) ? templates.foundAs(name)
+                                                                 : std::string(missing);
   };
-  const std::string top = read("NOVLST.TOP") ? "NOVLST.TOP" : "default title";
-  const std::string bottom = read("NOVLST.BOT") ? "NOVLST.BOT" : "default footer";
-  return top + ", " + bottom;
+  return read("NOVLST.TOP", "default title") + ", " + read("NOVLST.BOT", "default footer");
 }
 
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,

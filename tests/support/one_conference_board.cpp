@@ -10,7 +10,7 @@ void writeOneConferenceBoard() {
   writeFile("NOVLST.CNF", "0\r\n");
   writeFile("PCBOARD.DAT", hostLines(40, {{31, "CONF.DAT"}}));
   writeFile("CONF.DAT", hostLines(33, {{1, "Main"}, {15, "MAIN.LST"}}));
-  writeFile("MAIN.LST", crlf({"A.ZIP            1000 03-05-26  An upload"}));
+  writeFile("MAIN.LST", crlf({"A.ZIP             1000 03-05-26  An upload"}));
 }
 
 std::map<std::string, std::string> snapshot() {

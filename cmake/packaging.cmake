@@ -93,12 +93,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NOVLST_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The package's dependencies come from the binaries themselves where dpkg-shlibdeps is at
-# hand; elsewhere the two libraries every C++ program of the build needs are named.
+# hand; elsewhere the libraries the programs load are named: the C library, and the C++
+# runtime unless it is linked into them (NOVLST_STATIC_RUNTIME).
 find_program(NOVLST_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOVLST_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(NOVLST_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
 
 include(CPack)

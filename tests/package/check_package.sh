@@ -164,11 +164,12 @@ expect_field Package novlst
 expect_field Version "${version}-1"
 expect_field Architecture "$arch"
 expect_field Section utils
+# The programs carry the C++ runtime: the package depends on the C library alone.
 depends=$(field Depends)
-if [[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]]; then
+if [[ "$depends" == *libc6* && "$depends" != *libstdc++* && "$depends" != *libgcc* ]]; then
   pass "Depends: $depends"
 else
-  fail "Depends is '$depends', expected libc6 and libstdc++6"
+  fail "Depends is '$depends', expected libc6 and no libstdc++6 or libgcc-s1"
 fi
 if [[ -n "$(field Maintainer)" && -n "$(field Description)" ]]; then
   pass "Maintainer and Description are set"
@@ -179,6 +180,16 @@ fi
 # Install into a scratch root and use what was installed.
 root="$scratch/root"
 dpkg -x "$deb" "$root"
+
+# Both programs run on a system without libstdc++: they load the C library alone.
+for program in novlst novlst-view; do
+  needed=$(objdump -p "$root/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
+  if [[ "$needed" != *libstdc++* && "$needed" != *libgcc_s* ]]; then
+    pass "$program loads no C++ runtime: $needed"
+  else
+    fail "$program loads a shared C++ runtime: $needed"
+  fi
+done
 
 lint() {
   local file=$1 out

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Benchmarks the release novlst on generated installations against cat and awk of the same
-# files (and, when given, an earlier build in the same hyperfine runs), counts its system
-# calls, the bytes it reads, its peak memory and the time of its flush, and prints PASS/FAIL
-# per target.
+# Benchmarks the release novlst on generated installations against its floor (floor.c: the
+# run's work and nothing more, in C) and against cat and awk of the same files (and, when
+# given, an earlier build) in the same hyperfine runs, times its start-up against a C
+# program's, counts its system calls, the bytes it reads, its peak memory and the time of its
+# flush, and prints PASS/FAIL per target.
 # Usage: bench/run.sh [--binary PATH] [--baseline PATH] [--runs N] [--warmup N] [--out DIR]
 #                     [--keep]
 #   --binary PATH    benchmark this binary instead of building build/release/novlst
@@ -50,7 +51,7 @@ if [[ ! -x /usr/bin/time ]]; then
     die "/usr/bin/time missing: apt-get install time"
   fi
 fi
-for tool in hyperfine strace python3 awk cat; do
+for tool in hyperfine strace python3 awk cat cc; do
   command -v "$tool" >/dev/null || die "$tool missing (Debian package: $tool)"
 done
 
@@ -75,6 +76,7 @@ if [[ -n "$baseline" ]]; then
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nvb.XXXXXX")
+floor="$scratch/floor"
 cleanup() {
   if [[ $keep -eq 1 ]]; then
     echo "bench: installations kept in $scratch"
@@ -86,6 +88,7 @@ trap cleanup EXIT
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.json "$out"/*.md "$out"/*.txt
+cc -O2 -o "$floor" "$bench_dir/floor.c" || die "cannot build the floor (cc -O2 floor.c)"
 
 # The program takes today's local date from the clock; the listings must carry the same one.
 today=$(date +%m-%d-%y)
@@ -114,6 +117,7 @@ generate m1m --conferences 1 --listing-lines 1000000 --today-share 0.001
   echo "tools:    $(hyperfine --version), $(cat --version | head -1)," \
     "awk = $(readlink -f "$(command -v awk)"), $(strace -V | head -1)"
   echo "load:     $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) before the runs"
+  echo "floor:    $("$floor" --version) built with $(cc --version | head -1), -O2"
   lscpu | head
 } >"$out/machine.txt"
 
@@ -126,19 +130,25 @@ fi
 for workload in w1 w2; do
   base="$scratch/$workload"
   work="$base/work"
-  inputs="$base/host/PCBOARD.DAT $base/host/CNAMES $base/host/up/*.LST"
-  commands=(-n novlst "cd $work && $binary")
-  [[ -n "$baseline" ]] && commands+=(-n before "cd $work && $baseline")
-  # The same reads and scan without the writes and their commit: what the files cost.
-  commands+=(-n dry-run "cd $work && $binary --dry-run")
+  inputs=("$base/host/PCBOARD.DAT" "$base/host/CNAMES" "$base"/host/up/*.LST)
+  # Run from the working dir without a shell (-N), so that no shell's start-up is timed.
+  commands=(-n novlst "$binary")
+  [[ -n "$baseline" ]] && commands+=(-n before "$baseline")
+  # The same reads and scan without the writes and their commit: what the files cost; and
+  # the floor's run and scan beside them.
   commands+=(
-    -n cat "cat $inputs >/dev/null"
-    -n awk "awk -v today=$today -f $bench_dir/scan_today.awk $base/host/up/*.LST >/dev/null"
+    -n floor "$floor"
+    -n dry-run "$binary --dry-run"
+    -n floor-scan "$floor --scan"
+    -n cat "cat ${inputs[*]}"
+    -n awk "awk -v today=$today -f $bench_dir/scan_today.awk ${inputs[*]:2}"
   )
   echo "bench: timing $workload"
-  hyperfine --style basic --warmup "$warmup" --min-runs "$runs" \
+  (cd "$work" && hyperfine -N --style basic --warmup "$warmup" --min-runs "$runs" \
     --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
-    "${commands[@]}" | tee "$base/hyperfine.txt"
+    "${commands[@]}") | tee "$base/hyperfine.txt"
+  # The floor's counts, checked against novlst's YESTERDA.<n> and the generator's.
+  (cd "$work" && "$floor" --scan) >"$base/floor.txt"
 
   # The same scan by awk, kept for the check of the figures.
   awk -v today="$today" -f "$bench_dir/scan_today.awk" "$base"/host/up/*.LST >"$base/awk.txt"
@@ -167,6 +177,12 @@ for workload in w1 w2; do
   # Where the figures are checked: the YESTERDA.<n> files of the last run.
   (cd "$work" && "$binary" >/dev/null)
 done
+
+# Start-up: the program's shortest run against a C program's, in one hyperfine run.
+echo "bench: timing start-up"
+hyperfine -N --style basic --warmup 20 --min-runs $((runs * 20)) \
+  --export-json "$out/start.json" --export-markdown "$out/start.md" \
+  -n novlst "$binary --version" -n floor "$floor --version" | tee "$scratch/start.txt"
 
 echo "bench: peak memory"
 mkdir -p "$scratch/mem"

@@ -2,11 +2,11 @@
 """Turns the raw figures of one bench/run.sh run into a summary with PASS/FAIL per target.
 
 Usage: summarize.py OUT SCRATCH PROGRAM... (novlst, and "before" when a baseline was run).
-Reads, for each workload W (w1, w2) and program P: OUT/W.json (hyperfine, all programs in one
-run), OUT/W-syscalls.P.txt (strace -c of one run), OUT/W-flush.P.txt (strace -T of syncfs,
+Reads, for each workload W (w1, w2) and program P: OUT/W.json (hyperfine, all programs and
+the floor in one run), OUT/start.json (hyperfine of the start-up), OUT/W-syscalls.P.txt (strace -c of one run), OUT/W-flush.P.txt (strace -T of syncfs,
 fsync and rename in five runs, each after a "# run N" line), SCRATCH/W/reads.P.log (strace -y
 of the reads of one run), SCRATCH/W/input_sizes.P.txt (path and size of every input file
-before that run), SCRATCH/W/expected.txt, SCRATCH/W/awk.txt and the YESTERDA.<n> files the
+before that run), SCRATCH/W/expected.txt, SCRATCH/W/awk.txt, SCRATCH/W/floor.txt (floor --scan) and the YESTERDA.<n> files the
 last run left; and OUT/m10k-rss.P.txt, OUT/m1m-rss.P.txt (peak RSS in KiB, one a line).
 Writes OUT/summary.md and prints it. The targets apply to "novlst"; exit status 1 when one is
 missed.
@@ -18,7 +18,10 @@ import re
 import statistics
 import sys
 
-TIME_RATIO_TARGET = 1.5  # W1: novlst within 1.5x the time of cat (medians of one run)
+# novlst within these times of its floor (floor.c), medians of one hyperfine run.
+FLOOR_RATIO_TARGET = {"w1": 1.05, "w2": 1.1}
+SCAN_RATIO_TARGET = 1.1  # novlst --dry-run against floor --scan
+START_RATIO_TARGET = 1.2  # novlst --version against floor --version
 SYSCALLS_PER_CONFERENCE_TARGET = 30  # W2: strace -c total over its 1,000 conferences
 READ_RATIO_TARGET = 1.05  # W2: bytes read within 1.05x the input files
 MEMORY_GROWTH_TARGET_KIB = 1024  # peak RSS growth from the 10k- to the 1M-line listing
@@ -102,6 +105,11 @@ def check_figures(base):
         got = (int(lines[2]), int(lines[3]), int(lines[1]))
         if got != (files, nuked, total):
             problems.append(f"conference {n}: novlst {got}, expected {(files, nuked, total)}")
+    with open(os.path.join(base, "floor.txt")) as f:
+        for line in f:
+            n, files, nuked, total = line.split()
+            if expected.get(n) != (int(files), int(nuked), int(total)):
+                problems.append(f"conference {n}: floor {line.strip()}, expected {expected.get(n)}")
     with open(os.path.join(base, "awk.txt")) as f:
         for line in f:
             path, files, nuked, total = line.split()
@@ -151,11 +159,17 @@ def main():
             lines.append(f"- novlst --dry-run (reads and scans, writes and commits nothing): "
                          f"/cat = {median['dry-run'] / median['cat']:.2f}; the run's files "
                          f"and their commit cost {ms(median['novlst'] - median['dry-run'])}")
-        if workload == "w1":
-            ratio = median["novlst"] / median["cat"]
-            ok = ratio <= TIME_RATIO_TARGET
-            targets.append((f"W1 within {TIME_RATIO_TARGET:g}x the time of cat (medians)",
-                            f"{ratio:.2f}x", ok))
+        ratio = median["novlst"] / median["floor"]
+        target = FLOOR_RATIO_TARGET[workload]
+        lines.append(f"- novlst/floor = {ratio:.2f} (floor {ms(median['floor'])}); "
+                     f"floor/cat = {median['floor'] / median['cat']:.2f}")
+        targets.append((f"{workload.upper()} within {target:g}x the time of its floor (medians)",
+                        f"{ratio:.2f}x", ratio <= target))
+        scan = median["dry-run"] / median["floor-scan"]
+        lines.append(f"- novlst --dry-run/floor --scan = {scan:.2f} "
+                     f"(floor --scan {ms(median['floor-scan'])})")
+        targets.append((f"{workload.upper()} --dry-run within {SCAN_RATIO_TARGET:g}x of the "
+                        "floor's scan (medians)", f"{scan:.2f}x", scan <= SCAN_RATIO_TARGET))
 
         conferences, problems = check_figures(base)
         with open(os.path.join(base, "files.txt")) as f:
@@ -204,11 +218,20 @@ def main():
                     f"{100 * statistics.median(flush) / median[program]:.0f}% of the median run; "
                     f"the {runs[0]['renames']} renames after it median "
                     f"{ms(statistics.median(renames))}")
-        lines.append(f"- figures: {conferences} conferences, novlst and awk agree with the "
-                     "generator's count" if not problems else
+        lines.append(f"- figures: {conferences} conferences, novlst, the floor and awk agree "
+                     "with the generator's count" if not problems else
                      "- figures DISAGREE: " + "; ".join(problems[:5]))
         failed |= bool(problems)
         lines.append("")
+
+    start = load_hyperfine(os.path.join(out, "start.json"))
+    ratio = start["novlst"]["median"] / start["floor"]["median"]
+    lines += ["## Start-up (`novlst --version` against `floor --version`)", "",
+              f"- novlst median {ms(start['novlst']['median'])}, floor median "
+              f"{ms(start['floor']['median'])} ({len(start['novlst']['times'])} runs): "
+              f"{ratio:.2f}x", ""]
+    targets.append((f"start-up within {START_RATIO_TARGET:g}x a C program's (medians)",
+                    f"{ratio:.2f}x", ratio <= START_RATIO_TARGET))
 
     lines += ["## Peak resident memory (/usr/bin/time -f %M, 5 runs)", ""]
     for program in programs:

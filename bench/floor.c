@@ -1,0 +1,403 @@
+/* The floor of the benchmark: the least a run's work needs, in plain C, to time novlst against.
+ *
+ * Run in a working directory as novlst is, it does the run's work and nothing more: reads
+ * NOVLST.CFG (line 1: PCBOARD.DAT, line 6: the listings' header height), NOVLST.CNF, line 31
+ * of PCBOARD.DAT (the conference file) and, from the conference file's 33-line blocks, each
+ * listed conference's name (block line 1) and listing (block line 15); counts each listing's
+ * entries dated today with the search novlst uses (the date's first and last characters at
+ * their distance, 32 bytes a compare, the Ctrl-Z looked for in the same pass, then the whole
+ * date and the line around it); reads YESTERDA.<n> and RECORD.<n>; and writes YESTERDA.<n>,
+ * RECORD.<n> (when today has at least the record's bytes) and a bulletin NOVLST.<n> the way
+ * novlst commits them: each to a temporary file beside it, then one syncfs, the renames and
+ * one fsync of the directory. Like novlst it leaves a YESTERDA.<n> or RECORD.<n> whose new
+ * bytes equal its old ones as it is. One console line per conference.
+ *
+ *   floor            the run
+ *   floor --scan     the same reads and counts, nothing written (novlst --dry-run), and one
+ *                    line "<n> <files> <nuked> <bytes>" per conference on standard output
+ *   floor --version  prints a line and exits: the start-up of a C program
+ *
+ * What it leaves out, as the benchmark's inputs need none of it: the lock, the trust checks
+ * of the files it replaces, drive maps, templates and macros, errors beyond a message and exit
+ * status 2. Its bulletin holds the figures and the packed names but not novlst's exact text.
+ * Build: cc -O2 -o floor floor.c (bench/run.sh does).
+ */
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+enum { kBlock = 128 * 1024, kDateColumn = 23, kCtrlZ = 26 };
+
+static void die(const char *what, const char *path) {
+  fprintf(stderr, "floor: %s %s\n", what, path);
+  exit(2);
+}
+
+/* A whole small file, NUL-terminated; NULL when missing. */
+static char *slurp(const char *path, size_t *size) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return NULL;
+  size_t cap = 4096, len = 0;
+  char *data = malloc(cap + 1);
+  for (;;) {
+    if (len == cap) data = realloc(data, (cap *= 2) + 1);
+    ssize_t got = read(fd, data + len, cap - len);
+    if (got < 0) die("cannot read", path);
+    if (got == 0) break;
+    len += (size_t)got;
+  }
+  close(fd);
+  data[len] = 0;
+  if (size) *size = len;
+  return data;
+}
+
+/* Line `n` (1-based) of text, its length in *len; NULL when the text is shorter. */
+static const char *line_at(const char *text, const char *end, int n, size_t *len) {
+  const char *p = text;
+  for (int i = 1; i < n; ++i) {
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    if (p == end) return NULL;
+    p += (p[0] == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+  }
+  if (p >= end) return NULL;
+  const char *e = p;
+  while (e < end && *e != '\r' && *e != '\n') ++e;
+  *len = (size_t)(e - p);
+  return p;
+}
+
+static const char *find_pair_bytes(const char *at, const char *end, char first, size_t dist,
+                                   char last) {
+  for (; at < end; ++at) {
+    if (*at == kCtrlZ || (at + dist < end && *at == first && at[dist] == last)) return at;
+  }
+  return end;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) static const char *find_pair32(const char *at, const char *end,
+                                                               char first, size_t dist,
+                                                               char last) {
+  const __m256i firsts = _mm256_set1_epi8(first), lasts = _mm256_set1_epi8(last),
+                stops = _mm256_set1_epi8(kCtrlZ);
+  for (; (size_t)(end - at) >= 64 + dist; at += 64) {
+    __m256i h0 = _mm256_loadu_si256((const __m256i *)at);
+    __m256i t0 = _mm256_loadu_si256((const __m256i *)(at + dist));
+    __m256i h1 = _mm256_loadu_si256((const __m256i *)(at + 32));
+    __m256i t1 = _mm256_loadu_si256((const __m256i *)(at + 32 + dist));
+    __m256i a = _mm256_or_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(h0, firsts), _mm256_cmpeq_epi8(t0, lasts)),
+        _mm256_cmpeq_epi8(h0, stops));
+    __m256i b = _mm256_or_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(h1, firsts), _mm256_cmpeq_epi8(t1, lasts)),
+        _mm256_cmpeq_epi8(h1, stops));
+    __m256i any = _mm256_or_si256(a, b);
+    if (_mm256_testz_si256(any, any)) continue;
+    uint64_t found = (uint64_t)(uint32_t)_mm256_movemask_epi8(a) |
+                     (uint64_t)(uint32_t)_mm256_movemask_epi8(b) << 32;
+    return at + __builtin_ctzll(found);
+  }
+  return find_pair_bytes(at, end, first, dist, last);
+}
+#endif
+
+static int wide;
+static const char *find_pair(const char *at, const char *end, char first, size_t dist,
+                             char last) {
+#if defined(__x86_64__)
+  if (wide) return find_pair32(at, end, first, dist, last);
+#endif
+  return find_pair_bytes(at, end, first, dist, last);
+}
+
+struct Day {
+  unsigned files, nuked;
+  uint32_t bytes; /* wraps, and is compared and shown as a 32-bit signed sum, as novlst's */
+  char names[200 * 96];
+  size_t names_len, line_len;
+};
+
+static char today[16];
+static size_t today_len;
+static const char *colour_file = "@X0F", *colour_nuke = "@X08";
+
+static void pack(struct Day *day, const char *name, size_t len, int nuked) {
+  if (day->line_len + len > 79 || day->names_len == 0) {
+    if (day->names_len + 100 > sizeof day->names) return;
+    if (day->names_len) memcpy(day->names + day->names_len, "\r\n", 2), day->names_len += 2;
+    day->line_len = 0;
+  } else {
+    day->names[day->names_len++] = ' ';
+    ++day->line_len;
+  }
+  size_t n = strlen(colour_nuke);
+  if (nuked) memcpy(day->names + day->names_len, colour_nuke, n), day->names_len += n;
+  memcpy(day->names + day->names_len, name, len);
+  day->names_len += len;
+  day->line_len += len;
+  if (nuked) memcpy(day->names + day->names_len, colour_file, 4), day->names_len += 4;
+}
+
+/* An entry line (not empty, not beginning with a space) with the date at the date column. */
+static void examine(struct Day *day, const char *line, const char *end) {
+  if (line == end || *line == ' ') return;
+  const char *after = line + kDateColumn + today_len;
+  if (after > end || (after < end && *after != ' ')) return;
+  /* The name, and the size behind it; a name of more than 12 characters whose 13th on are
+   * digits is a name of 12 with a 9-digit size right behind it. */
+  const char *name_end = memchr(line, ' ', (size_t)(end - line));
+  if (!name_end) name_end = end;
+  const char *size = name_end, *size_end;
+  int joined = 0;
+  if (name_end - line > 12) {
+    const char *d = line + 12;
+    while (d < name_end && *d >= '0' && *d <= '9') ++d;
+    joined = d == name_end;
+  }
+  if (joined) {
+    size = line + 12;
+    size_end = name_end;
+    name_end = line + 12;
+  } else {
+    while (size < end && *size == ' ') ++size;
+    size_end = size;
+    while (size_end < end && *size_end != ' ') ++size_end;
+  }
+  ++day->files;
+  int nuked = size < size_end && (*size == '*' || *size == '>');
+  if (nuked) {
+    ++day->nuked;
+  } else {
+    uint32_t value = 0;
+    for (const char *p = size; p < size_end && *p >= '0' && *p <= '9'; ++p) {
+      value = value * 10 + (uint32_t)(*p - '0');
+    }
+    day->bytes += value;
+  }
+  pack(day, line, (size_t)(name_end - line), nuked);
+}
+
+static char *block;
+
+/* Counts the listing's entries dated today. 0 when it is missing. */
+static int scan_listing(const char *path, int header, struct Day *day) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  size_t kept = 0;  /* a line that crosses into the next block */
+  int skip = header, stopped = 0;
+  for (;;) {
+    ssize_t got = read(fd, block + kept, kBlock - kept);
+    if (got < 0) die("cannot read", path);
+    if (got == 0 && kept == 0) break;
+    const char *start = block, *end = block + kept + got;
+    if (got > 0) {  /* whole lines only; the rest waits for the next block */
+      const char *whole = end;
+      while (whole > start && whole[-1] != '\n' && whole[-1] != '\r') --whole;
+      if (whole == start) whole = end;
+      end = whole;
+    }
+    while (skip > 0 && start < end) {
+      while (start < end && *start != '\r' && *start != '\n' && *start != kCtrlZ) ++start;
+      if (start < end && *start == kCtrlZ) { stopped = 1; break; }
+      start += (start + 1 < end && start[0] == '\r' && start[1] == '\n') ? 2 : 1;
+      --skip;
+    }
+    for (const char *at = start; !stopped && at < end; ++at) {
+      at = find_pair(at, end, today[0], today_len - 1, today[today_len - 1]);
+      if (at == end) break;
+      if (*at == kCtrlZ) { stopped = 1; break; }
+      if (memcmp(at, today, today_len) != 0 || at - start < kDateColumn) continue;
+      const char *line = at - kDateColumn, *p;
+      if (line != start && line[-1] != '\r' && line[-1] != '\n') continue;
+      for (p = line; p < at && *p != '\r' && *p != '\n'; ++p) {}
+      if (p != at) continue;
+      const char *line_end = at + today_len;
+      while (line_end < end && *line_end != '\r' && *line_end != '\n' && *line_end != kCtrlZ) {
+        ++line_end;
+      }
+      examine(day, line, line_end);
+      at = line_end;
+      if (at < end && *at == kCtrlZ) { stopped = 1; break; }
+    }
+    if (stopped || got == 0) break;
+    kept = (size_t)(block + kept + got - end);
+    memmove(block, end, kept);
+  }
+  close(fd);
+  return 1;
+}
+
+struct Pending {
+  char temporary[48], target[24];
+};
+static struct Pending *pending;
+static size_t pending_count;
+
+/* Writes `bytes` to a temporary file beside `target`, to be renamed at the commit. */
+static void write_file(const char *target, const char *bytes, size_t len) {
+  struct Pending *p = &pending[pending_count++];
+  snprintf(p->target, sizeof p->target, "%s", target);
+  snprintf(p->temporary, sizeof p->temporary, ".%s.floor-%zu", target, pending_count);
+  int fd = open(p->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 || write(fd, bytes, len) != (ssize_t)len || close(fd) != 0) {
+    die("cannot write", p->temporary);
+  }
+}
+
+/* The four lines of a day, as in YESTERDA.<n>, from `text` (CR LF lines). */
+static size_t lines_of(const char *text, size_t len, int first, int count, char *out) {
+  size_t n = 0, l;
+  for (int i = 0; i < count; ++i) {
+    const char *line = line_at(text, text + len, first + i, &l);
+    if (!line) l = 0;
+    memcpy(out + n, line, l);
+    memcpy(out + n + l, "\r\n", 2);
+    n += l + 2;
+  }
+  return n;
+}
+
+int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--version") == 0) {
+    puts("floor");
+    return 0;
+  }
+  const int scan_only = argc > 1 && strcmp(argv[1], "--scan") == 0;
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  wide = __builtin_cpu_supports("avx2");
+#endif
+  time_t now = time(NULL);
+  struct tm local;
+  localtime_r(&now, &local);
+  today_len = strftime(today, sizeof today, "%m-%d-%y", &local);
+  char clock[16];
+  strftime(clock, sizeof clock, "%H:%M:%S", &local);
+
+  size_t cfg_len, cnf_len, main_len, conf_len, l;
+  char *cfg = slurp("NOVLST.CFG", &cfg_len);
+  char *cnf = slurp("NOVLST.CNF", &cnf_len);
+  if (!cfg || !cnf) die("cannot open", "NOVLST.CFG or NOVLST.CNF");
+  const char *line = line_at(cfg, cfg + cfg_len, 1, &l);
+  char main_path[4096];
+  snprintf(main_path, sizeof main_path, "%.*s", (int)l, line);
+  line = line_at(cfg, cfg + cfg_len, 6, &l);
+  const int header = line ? atoi(line) : 0;
+  char *host_main = slurp(main_path, &main_len);
+  if (!host_main) die("cannot open", main_path);
+  line = line_at(host_main, host_main + main_len, 31, &l);
+  if (!line) die("too short:", main_path);
+  char conf_path[4096];
+  snprintf(conf_path, sizeof conf_path, "%.*s", (int)l, line);
+  char *conf = slurp(conf_path, &conf_len);
+  if (!conf) die("cannot open", conf_path);
+
+  /* The listed numbers, and the start of every line of the conference file. */
+  int numbers[32768], count = 0;
+  for (char *p = cnf, *e; count < 32768; p = e) {
+    long n = strtol(p, &e, 10);
+    if (e == p) break;
+    numbers[count++] = (int)n;
+  }
+  size_t line_count = 0, line_cap = 1024;
+  const char **starts = malloc(line_cap * sizeof *starts);
+  for (const char *p = conf, *end = conf + conf_len; p < end;) {
+    if (line_count == line_cap) starts = realloc(starts, (line_cap *= 2) * sizeof *starts);
+    starts[line_count++] = p;
+    while (p < end && *p != '\r' && *p != '\n') ++p;
+    p += (p + 1 < end && p[0] == '\r' && p[1] == '\n') ? 2 : (p < end ? 1 : 0);
+  }
+
+  block = aligned_alloc(4096, kBlock);
+  pending = malloc(sizeof *pending * 3 * (size_t)(count + 1));
+  static struct Day day;
+  char say[512], buffer[32768], old[4096];
+  for (int i = 0; i < count; ++i) {
+    const int n = numbers[i];
+    const size_t first = (size_t)n * 33;
+    if (n < 0 || first + 15 > line_count) continue;
+    size_t name_len = strcspn(starts[first], "\r\n");
+    const char *name = starts[first];
+    char listing[4096];
+    snprintf(listing, sizeof listing, "%.*s", (int)strcspn(starts[first + 14], "\r\n"),
+             starts[first + 14]);
+    memset(&day, 0, sizeof day);
+    if (!scan_listing(listing, header, &day)) continue;
+    if (!scan_only) {
+      int said = snprintf(say, sizeof say, "Reading %.*s\n", (int)name_len, name);
+      if (write(1, say, (size_t)said) < 0) return 2;
+    }
+
+    char figures[128];
+    int figures_len = snprintf(figures, sizeof figures, "%s\r\n%d\r\n%u\r\n%u\r\n", today,
+                               (int32_t)day.bytes, day.files, day.nuked);
+    /* YESTERDA.<n>: today, then the previous day (the old latest one on a new day). */
+    char path[24];
+    snprintf(path, sizeof path, "YESTERDA.%d", n);
+    size_t old_len = 0;
+    char *history = slurp(path, &old_len);
+    size_t len = (size_t)figures_len;
+    memcpy(buffer, figures, len);
+    if (!history) {
+      memcpy(buffer + len, figures, (size_t)figures_len);
+      len += (size_t)figures_len;
+    } else {
+      const char *date = line_at(history, history + old_len, 1, &l);
+      const int same_day = date && l == today_len && memcmp(date, today, l) == 0;
+      len += lines_of(history, old_len, same_day ? 5 : 1, 4, buffer + len);
+    }
+    if (!scan_only && !(history && old_len == len && memcmp(history, buffer, len) == 0)) {
+      write_file(path, buffer, len);
+    }
+    free(history);
+    /* RECORD.<n>: today's figures when they have at least the stored bytes. */
+    snprintf(path, sizeof path, "RECORD.%d", n);
+    char *record = slurp(path, &old_len);
+    long stored = record ? strtol(record, NULL, 10) : 0;
+    if (!record || stored <= (long)(int32_t)day.bytes) {
+      len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
+                             today, day.nuked);
+      if (!scan_only && !(record && old_len == len && memcmp(record, old, len) == 0)) {
+        write_file(path, old, len);
+      }
+    }
+    free(record);
+    if (scan_only) {
+      printf("%d %u %u %d\n", n, day.files, day.nuked, (int32_t)day.bytes);
+      continue;
+    }
+    /* NOVLST.<n>: the bulletin. */
+    len = (size_t)snprintf(buffer, sizeof buffer,
+                           "@X07Newarrivals - files uploaded on %s\r\n%s\r\n"
+                           "@X08Newarrivals in @X07%.*s@X08 at @X07%s@X08. (@X07%s@X08)\r\n"
+                           "@X08Newarrivals in bytes: @X07%d@X08 (@X07%u files@X08) "
+                           "(@X07%u files nuked@X08)\r\n@WAIT@\r\n",
+                           today, day.names_len ? "" : "None", (int)name_len, name, clock,
+                           today, (int32_t)day.bytes, day.files, day.nuked);
+    memcpy(buffer + len, day.names, day.names_len);
+    len += day.names_len;
+    snprintf(path, sizeof path, "NOVLST.%d", n);
+    write_file(path, buffer, len);
+  }
+  if (scan_only) return 0;
+
+  /* The commit: one flush of the file system, the renames, the directory's flush. */
+  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || syncfs(dir) != 0) die("cannot flush", ".");
+  for (size_t i = 0; i < pending_count; ++i) {
+    if (rename(pending[i].temporary, pending[i].target) != 0) {
+      die("cannot rename", pending[i].temporary);
+    }
+  }
+  if (fsync(dir) != 0 || close(dir) != 0) die("cannot flush", ".");
+  return 0;
+}

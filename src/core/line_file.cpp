@@ -392,6 +392,14 @@ std::string_view LineFile::readLineView() {
   return spill_.view();
 }
 
+bool LineFile::holdsExactly(std::string_view bytes) {
+  if (mode_ != Mode::kReading) return false;
+  if (readSoFar_ == 0) (void)peekByte();  // nothing read yet: the first block
+  // The block is the whole file when it is the first and the file's size said it ended there.
+  if (!physicalEnd_ || readSoFar_ != filled_) return false;
+  return std::string_view(buffer_.get(), filled_) == bytes;
+}
+
 void LineFile::skipRestOfLine() { (void)readLine(); }
 
 void LineFile::skipBlanks() {

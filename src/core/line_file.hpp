@@ -112,6 +112,11 @@ class LineFile {
   void forEachLineWith(std::string_view pattern, std::size_t column, Visit&& visit);
   // Skips what readNumber skips before its number, and nothing else.
   void skipBlanks();
+  // While reading: whether the file, all of it from its first byte, holds exactly `bytes`, as
+  // its read block shows (a regular file no larger than one block). Reads nothing further
+  // once the block is read and moves nothing; false when not reading or the block does not
+  // hold the whole file. For leaving a file alone whose new version would be the same.
+  bool holdsExactly(std::string_view bytes);
 
   // Writing. Nothing is added by writeText; writeLine ends the line with CR LF.
   void writeText(std::string_view text);

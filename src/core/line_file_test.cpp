@@ -383,6 +383,37 @@ TEST_F(LineFileTest, ReadNumberGivesZeroAtTheEnd) {
   }
 }
 
+TEST_F(LineFileTest, HoldsExactlyComparesTheWholeFileWhateverWasReadOfIt) {
+  writeFile("small", "one\r\ntwo\r\n");
+  LineFile file;
+  file.bind("small");
+  EXPECT_FALSE(file.holdsExactly("one\r\ntwo\r\n")) << "nothing open";
+  file.openRead();
+  EXPECT_TRUE(file.holdsExactly("one\r\ntwo\r\n")) << "before the first read";
+  EXPECT_EQ(file.readLine().str(), "one");
+  EXPECT_TRUE(file.holdsExactly("one\r\ntwo\r\n")) << "after a line";
+  EXPECT_FALSE(file.holdsExactly("one\r\ntwo\r\n\x1a"));
+  EXPECT_FALSE(file.holdsExactly("one\ntwo\n"));
+  EXPECT_FALSE(file.holdsExactly("one\r\n"));
+  EXPECT_EQ(file.readLine().str(), "two") << "the comparison moved nothing";
+  file.close();
+  EXPECT_FALSE(file.holdsExactly("one\r\ntwo\r\n")) << "closed";
+
+  writeFile("empty", "");
+  file.bind("empty");
+  file.openRead();
+  EXPECT_TRUE(file.holdsExactly(""));
+  file.close();
+
+  // A file past one block is never whole in it: it reads as holding other bytes.
+  const std::string big(kBlock + 1, 'x');
+  writeFile("big", big);
+  file.bind("big");
+  file.openRead();
+  EXPECT_FALSE(file.holdsExactly(big));
+  file.close();
+}
+
 TEST_F(LineFileTest, SkipBlanksStopsAtTheFirstCharacterAbove32) {
   writeFile("IN.TXT", " \t\r\n\x01\r\n  x y\r\n   \x1a z");
   LineFile file;

@@ -17,25 +17,25 @@ DayStats readDay(LineFile& file) {
   return day;
 }
 
-void writeDay(LineFile& file, const DayStats& day) {
-  file.writeLine(day.date);
-  file.writeLine(day.bytes);
-  file.writeLine(day.files);
-  file.writeLine(day.nuked);
+void addDay(StatsLines& lines, const DayStats& day) {
+  lines.add(day.date);
+  lines.add(day.bytes);
+  lines.add(day.files);
+  lines.add(day.nuked);
 }
 
 }  // namespace
 
 namespace {
 
-// Reads the history through `file`, bound to it, and rolls it over to `today`.
+// Reads the history through `file`, bound to it, and rolls it over to `today`; a present
+// file is left open for reading.
 History readAndRoll(LineFile& file, const DayStats& today) {
   History history;
   if (statisticsPresent(file)) {
     file.openRead();
     history.latest = readDay(file);
     history.previous = readDay(file);
-    file.close();
     history.storedDate = history.latest.date;
     // Dates are compared as texts, never ordered: a clock set back rolls over too.
     if (history.latest.date != today.date) history.previous = history.latest;
@@ -51,7 +51,9 @@ History readAndRoll(LineFile& file, const DayStats& today) {
 History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
   file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
-  return readAndRoll(file, today);
+  const History history = readAndRoll(file, today);
+  file.close();
+  return history;
 }
 
 History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
@@ -60,9 +62,9 @@ History updateHistory(std::string_view conferenceNumber, const DayStats& today) 
   LineFile file;
   file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
   const History history = readAndRoll(file, today);
-  file.openWrite();
-  writeDay(file, history.latest);
-  writeDay(file, history.previous);
-  file.close();
+  StatsLines lines;
+  addDay(lines, history.latest);
+  addDay(lines, history.previous);
+  writeUnlessHeld(file, lines);
   return history;
 }

@@ -17,6 +17,7 @@ struct History {
 // Throws FileError when the file cannot be read.
 History rolledHistory(std::string_view conferenceNumber, const DayStats& today);
 
-// Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it.
-// Missing lines read as empty text. Throws FileError when the file cannot be read or written.
+// Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it,
+// unless it holds exactly the bytes it would be rewritten with. Missing lines read as empty
+// text. Throws FileError when the file cannot be read or written.
 History updateHistory(std::string_view conferenceNumber, const DayStats& today);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -71,6 +73,45 @@ TEST(HistoryTest, RollsOverOnlyWhenTheStoredDateDiffers) {
     EXPECT_EQ(readFile("YESTERDA.7"), c.written);
     EXPECT_EQ(describe(history.previous), c.previous);
     EXPECT_EQ(describe(history.latest), "03-05-96|1000|3|1");
+    EXPECT_EQ(listDirectory("."), "YESTERDA.7 ");
+  }
+}
+
+// Dates YESTERDA.7 back by a year and gives its time stamp then: a file that stands keeps it,
+// a file written anew gets the time of its writing.
+std::filesystem::file_time_type backdate() {
+  const auto now = std::filesystem::last_write_time("YESTERDA.7");
+  std::filesystem::last_write_time("YESTERDA.7", now - std::chrono::hours(24 * 365));
+  return std::filesystem::last_write_time("YESTERDA.7");
+}
+
+TEST(HistoryTest, AFileThatHoldsTheNewBytesStandsAndAnyOtherIsReplaced) {
+  const DayStats today = day("03-05-96", "1000", "3", "1");
+  const std::string previous = "03-04-96\r\n70\r\n1\r\n0\r\n";
+  const std::string written = lines(today) + previous;
+  struct Case {
+    const char* what;
+    std::string stored;
+    bool stands;
+  };
+  const Case cases[] = {
+      {"a rerun of the day: the same bytes", written, true},
+      {"the same lines ended by LF", "03-05-96\n1000\n3\n1\n03-04-96\n70\n1\n0\n", false},
+      {"the same lines, the last one without its line end",
+       written.substr(0, written.size() - 2), false},
+      {"the same lines and a Ctrl-Z", written + "\x1a", false},
+      {"the same lines and a ninth", written + "more\r\n", false},
+      {"an earlier pass of the day, with fewer files", lines(day("03-05-96", "900", "2", "1")) +
+                                                          previous, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    writeFile("YESTERDA.7", c.stored);
+    const auto before = backdate();
+    updateHistory("7", today);
+    EXPECT_EQ(readFile("YESTERDA.7"), written);
+    EXPECT_EQ(std::filesystem::last_write_time("YESTERDA.7") == before, c.stands);
     EXPECT_EQ(listDirectory("."), "YESTERDA.7 ");
   }
 }

@@ -9,6 +9,16 @@
 
 namespace {
 
+// The lines of the record file, as a run writes them.
+StatsLines recordLines(const Record& record) {
+  StatsLines lines;
+  lines.add(record.bytesText);
+  lines.add(record.files);
+  lines.add(record.date);
+  lines.add(record.nuked);
+  return lines;
+}
+
 // Reads the record through `file`, bound to it, and decides the update.
 RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats& today) {
   RecordUpdate update;
@@ -23,7 +33,6 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
       record.date = file.readLine();
       record.nuked = file.readLine();
     }
-    file.close();
   }
   if (!recordStands) {
     record.bytes = bytesToday;
@@ -33,6 +42,9 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
     update.rewrite = true;
   }
   record.bytesText = numberText(record.bytes);
+  // What was read is compared while it is at hand (false when nothing was read).
+  update.held = update.rewrite && file.holdsExactly(recordLines(record).bytes());
+  file.close();
   return update;
 }
 
@@ -46,15 +58,11 @@ RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t by
 }
 
 Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update) {
-  if (update.rewrite) {
+  if (update.rewrite && !update.held) {
     LineFile file;
     file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
     file.openWrite();
-    file.writeNumber(update.record.bytes);
-    file.writeLine();
-    file.writeLine(update.record.files);
-    file.writeLine(update.record.date);
-    file.writeLine(update.record.nuked);
+    file.writeText(recordLines(update.record).bytes());
     file.close();
   }
   return update.record;

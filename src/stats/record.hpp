@@ -20,6 +20,9 @@ struct Record {
 struct RecordUpdate {
   Record record;         // the record after the update
   bool rewrite = false;  // today takes the record (or there was none): the file is rewritten
+  // The file holds exactly the bytes the rewrite would write (a rerun on the same day): it
+  // is left as it stands.
+  bool held = false;
 };
 
 // Reads RECORD.<conferenceNumber> and decides the update without writing anything. Throws
@@ -28,12 +31,13 @@ struct RecordUpdate {
 RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
                               const DayStats& today);
 
-// Rewrites RECORD.<conferenceNumber> as planRecordUpdate() decided, when it decided so, and
-// gives the record after the update. Throws FileError when the file cannot be written.
+// Rewrites RECORD.<conferenceNumber> as planRecordUpdate() decided, when it decided so and the
+// file does not hold those bytes already, and gives the record after the update. Throws FileError when the file cannot be written.
 Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update);
 
 // Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
-// least the stored bytes or the file is missing. Throws FileError: 106 when line 1 is not a
+// least the stored bytes or the file is missing, unless it holds exactly the bytes it would be
+// rewritten with. Throws FileError: 106 when line 1 is not a
 // number, the system's code when the file cannot be read or written.
 Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
                     const DayStats& today);

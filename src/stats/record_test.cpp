@@ -66,6 +66,17 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
        "1|1|4|03-05-96|1"},
       {"the largest total", "2147483646\r\n9\r\n01-02-96\r\n2\r\n", INT32_MAX,
        "2147483647\r\n4\r\n03-05-96\r\n1\r\n", "2147483647|2147483647|4|03-05-96|1"},
+      // A tie with today's own figures, as a rerun on the same day has it: the file holds
+      // what it would be rewritten with, and stands; the same figures in other bytes do not.
+      {"today's record in the bytes a run writes stands", "500\r\n4\r\n03-05-96\r\n1\r\n", 500,
+       std::nullopt, "500|500|4|03-05-96|1"},
+      {"today's record with LF line ends is rewritten", "500\n4\n03-05-96\n1\n", 500,
+       "500\r\n4\r\n03-05-96\r\n1\r\n", "500|500|4|03-05-96|1"},
+      {"today's record with a leading zero is rewritten", "0500\r\n4\r\n03-05-96\r\n1\r\n", 500,
+       "500\r\n4\r\n03-05-96\r\n1\r\n", "500|500|4|03-05-96|1"},
+      {"today's record followed by a Ctrl-Z is rewritten",
+       "500\r\n4\r\n03-05-96\r\n1\r\n\x1a", 500, "500\r\n4\r\n03-05-96\r\n1\r\n",
+       "500|500|4|03-05-96|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,6 +87,8 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
     EXPECT_EQ(describe(record), c.record);
     if (c.written) {
       EXPECT_EQ(readFile("RECORD.3"), *c.written);
+      EXPECT_FALSE(std::filesystem::last_write_time("RECORD.3") == before)
+          << "the record was not rewritten";
     } else {
       EXPECT_EQ(readFile("RECORD.3"), *c.stored);
       EXPECT_TRUE(std::filesystem::last_write_time("RECORD.3") == before)

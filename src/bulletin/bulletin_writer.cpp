@@ -1,6 +1,8 @@
 #include "bulletin/bulletin_writer.hpp"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "core/own_names.hpp"
 
@@ -17,6 +19,14 @@ bool copyTemplate(const char* name, BulletinTemplates& templates, LineFile& bull
     expandLine(line, values);
     bulletin.writeLine(line);
   });
+}
+
+// The parts one after the other, cut at 255 characters as adding texts cuts them, built in
+// place: a line of a dozen parts is not a dozen copies.
+ShortText joined(std::initializer_list<std::string_view> parts) {
+  ShortText line;
+  for (const std::string_view part : parts) line += part;
+  return line;
 }
 
 void writeDefaultTop(LineFile& bulletin, const ShortText& colour1, const ShortText& colour2,
@@ -65,17 +75,17 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
   // The first line is not one text, so a long colour code does not shorten the rule.
   bulletin.writeText(c1);
   bulletin.writeLine(kDashes);
-  bulletin.writeLine(c1 + "Newarrivals in " + c2 + v.conferenceName + c1 + " at " + c2 + v.runTime +
-                     c1 + ". (" + c2 + v.runDate + c1 + ")");
-  bulletin.writeLine(c1 + "Newarrivals in bytes: " + c2 + v.bytes + c1 + " (" + c2 + v.files +
-                     " files" + c1 + ") " + c1 + "(" + c2 + v.runDate + c1 + ") (" + c2 + v.nuked +
-                     " files nuked" + c1 + ")");
-  bulletin.writeLine(c1 + "Yesterdays uls in bytes: " + c2 + v.previousBytes + c1 + " (" + c2 +
-                     v.previousFiles + " files" + c1 + ") (" + c2 + v.previousDate + c1 + ") (" +
-                     c2 + v.previousNuked + " files nuked" + c1 + ")");
-  bulletin.writeLine(c1 + "Record in upload bytes: " + c2 + v.recordBytes + c1 + " (" + c2 +
-                     v.recordFiles + " files" + c1 + ") (" + c2 + v.recordDate + c1 + ") (" + c2 +
-                     v.recordNuked + " files nuked" + c1 + ")");
+  bulletin.writeLine(joined({c1, "Newarrivals in ", c2, v.conferenceName, c1, " at ", c2,
+                             v.runTime, c1, ". (", c2, v.runDate, c1, ")"}));
+  bulletin.writeLine(joined({c1, "Newarrivals in bytes: ", c2, v.bytes, c1, " (", c2, v.files,
+                             " files", c1, ") ", c1, "(", c2, v.runDate, c1, ") (", c2, v.nuked,
+                             " files nuked", c1, ")"}));
+  bulletin.writeLine(joined({c1, "Yesterdays uls in bytes: ", c2, v.previousBytes, c1, " (", c2,
+                             v.previousFiles, " files", c1, ") (", c2, v.previousDate, c1, ") (",
+                             c2, v.previousNuked, " files nuked", c1, ")"}));
+  bulletin.writeLine(joined({c1, "Record in upload bytes: ", c2, v.recordBytes, c1, " (", c2,
+                             v.recordFiles, " files", c1, ") (", c2, v.recordDate, c1, ") (", c2,
+                             v.recordNuked, " files nuked", c1, ")"}));
   bulletin.writeLine();
   bulletin.writeLine("@WAIT@");
 }

@@ -18,6 +18,8 @@ struct State {
   int wanted = -1;
   bool lineOpen = false;
   std::size_t writes = 0;  // pieces of output handed out
+  // The write being put together, kept from call to call: a line costs no allocation.
+  std::string out;
 };
 
 State& state() {
@@ -40,9 +42,13 @@ void writeOut(std::string_view text) {
 // PC palette order (blue before red) to ANSI order (red before blue).
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string escapeFor(int colour) {
-  const int base = (colour & 8) ? 90 : 30;
-  return "\x1b[" + std::to_string(base + kAnsiOfPc[colour & 7]) + "m";
+// Appends the escape that sets `colour` (ESC [ 30-37 m, or 90-97 for the bright ones).
+void appendEscapeFor(std::string& out, int colour) {
+  const int code = ((colour & 8) ? 90 : 30) + kAnsiOfPc[colour & 7];
+  out += "\x1b[";
+  out += static_cast<char>('0' + code / 10);
+  out += static_cast<char>('0' + code % 10);
+  out += 'm';
 }
 
 bool useColours() {
@@ -61,7 +67,7 @@ void applyColour(std::string& out) {
   if (s.wanted == s.current || s.wanted < 0) return;
   s.current = s.wanted;
   if (!useColours()) return;
-  out += escapeFor(s.current);
+  appendEscapeFor(out, s.current);
   s.coloured = true;
 }
 
@@ -70,6 +76,13 @@ void appendIn(std::string& out, int colour, std::string_view text) {
   setColour(colour);
   applyColour(out);
   out += text;
+}
+
+// The buffer of the write being put together, emptied.
+std::string& freshOut() {
+  std::string& out = state().out;
+  out.clear();
+  return out;
 }
 
 }  // namespace
@@ -86,22 +99,32 @@ bool colourWanted(platform::FileHandle console) {
 void setColour(int colour) { state().wanted = colour & 15; }
 
 void say(int colour, std::string_view text) {
-  std::string out;
+  std::string& out = freshOut();
   appendIn(out, colour, text);
   writeOut(out);
   if (!text.empty()) state().lineOpen = true;
 }
 
 void sayLine(int colour, std::string_view text) {
-  std::string out;
+  std::string& out = freshOut();
   appendIn(out, colour, text);
   out += '\n';
   writeOut(out);
   state().lineOpen = false;
 }
 
+void sayLine(int colour, std::initializer_list<std::string_view> texts) {
+  std::string& out = freshOut();
+  setColour(colour);
+  applyColour(out);
+  for (const std::string_view text : texts) out += text;
+  out += '\n';
+  writeOut(out);
+  state().lineOpen = false;
+}
+
 void sayLine(int labelColour, std::string_view label, int colour, std::string_view text) {
-  std::string out;
+  std::string& out = freshOut();
   appendIn(out, labelColour, label);
   appendIn(out, colour, text);
   out += '\n';
@@ -110,7 +133,7 @@ void sayLine(int labelColour, std::string_view label, int colour, std::string_vi
 }
 
 void sayLine() {
-  std::string out;
+  std::string& out = freshOut();
   applyColour(out);
   out += '\n';
   writeOut(out);
@@ -123,7 +146,7 @@ std::size_t writesMade() { return state().writes; }
 
 void finish() {
   State& s = state();
-  std::string out;
+  std::string& out = freshOut();
   if (s.lineOpen) {
     applyColour(out);
     out += '\n';

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ void sayLine(int colour, std::string_view text);
 // Writes `label` in `labelColour` and `text` in `colour` and ends the line: a label and its
 // value that nothing comes between, in one write.
 void sayLine(int labelColour, std::string_view label, int colour, std::string_view text);
+// Writes `texts` one after the other in `colour` and ends the line, in one write: a line put
+// together from pieces needs no string of its own.
+void sayLine(int colour, std::initializer_list<std::string_view> texts);
 // Ends the line (an empty line when none is open), in the colour in force.
 void sayLine();
 // Makes `colour` the one in force for what follows, without writing text.

@@ -284,7 +284,8 @@ bool namesIgnoreCase();
 
 // A path read as bytes from one of the host's files, as this program names it: unchanged on
 // POSIX, where names are bytes; on Windows, where names are UTF-8 here and UTF-16 on disk,
-// every byte above 127 is taken as code page 437, the character set DOS wrote it in.
-std::string hostPathBytesToPath(std::string_view bytes);
+// every byte above 127 is taken as code page 437, the character set DOS wrote it in. Sets
+// `path`, whose room is reused: a run names a path for every conference.
+void hostPathBytesToPath(std::string_view bytes, std::string& path);
 
 }  // namespace platform

@@ -495,6 +495,6 @@ bool drivePathsAreNative() { return false; }
 bool namesIgnoreCase() { return false; }
 
 // Names are bytes, and the host's bytes are taken as they stand.
-std::string hostPathBytesToPath(std::string_view bytes) { return std::string(bytes); }
+void hostPathBytesToPath(std::string_view bytes, std::string& path) { path.assign(bytes); }
 
 }  // namespace platform

@@ -736,8 +736,8 @@ bool namesIgnoreCase() { return true; }
 
 // ASCII stays as it is, so that most paths pass unchanged; control bytes are no characters
 // of a name and are kept as they are too, for Windows to refuse.
-std::string hostPathBytesToPath(std::string_view bytes) {
-  std::string path;
+void hostPathBytesToPath(std::string_view bytes, std::string& path) {
+  path.clear();
   path.reserve(bytes.size());
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -747,7 +747,6 @@ std::string hostPathBytesToPath(std::string_view bytes) {
       appendUtf8(path, cp437Character(byte));
     }
   }
-  return path;
 }
 
 }  // namespace platform

@@ -37,7 +37,9 @@ TEST(WindowsPathTest, HostPathsInCodePage437BecomeUtf8) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.bytes);
-    EXPECT_EQ(platform::hostPathBytesToPath(row.bytes), row.path);
+    std::string path = "left from before";
+    platform::hostPathBytesToPath(row.bytes, path);
+    EXPECT_EQ(path, row.path);
   }
 }
 

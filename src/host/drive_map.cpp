@@ -144,17 +144,24 @@ bool DriveMap::empty() const {
 
 ResolvedPath DriveMap::resolve(std::string_view written) const {
   ResolvedPath resolved;
-  resolved.written = std::string(written);
-  const std::string whole = platform::hostPathBytesToPath(wholePath(written));
-  const std::string_view path = whole;
-  resolved.opened = whole;
-  if (!isDriveLetterPath(path)) return resolved;
-  const std::string& directory = directories_[static_cast<std::size_t>(driveIndex(path[0]))];
+  resolveInto(written, resolved);
+  return resolved;
+}
+
+void DriveMap::resolveInto(std::string_view written, ResolvedPath& resolved) const {
+  resolved.written.assign(written);
+  resolved.driveNotMapped = false;
+  platform::hostPathBytesToPath(wholePath(written), resolved.opened);
+  if (!isDriveLetterPath(resolved.opened)) return;
+  const std::string& directory =
+      directories_[static_cast<std::size_t>(driveIndex(resolved.opened[0]))];
   if (directory.empty()) {
     // On Windows the path names a drive of the machine as it stands.
     resolved.driveNotMapped = !platform::drivePathsAreNative();
-    return resolved;
+    return;
   }
+  const std::string whole = resolved.opened;
+  const std::string_view path = whole;
   // "X:rest" means rest in the drive's current directory, which is its root on a board
   // started afresh; it is taken as "X:\rest".
   std::string opened = directory;
@@ -171,5 +178,4 @@ ResolvedPath DriveMap::resolve(std::string_view written) const {
     opened = joined(opened, found ? std::string_view(*entry) : name);
   }
   resolved.opened = std::move(opened);
-  return resolved;
 }

@@ -36,6 +36,9 @@ class DriveMap {
   // drive that is not mapped, and any other path, is used as it stands; the drive that is not
   // mapped is marked where drive letters name nothing by themselves (POSIX). Never fails.
   ResolvedPath resolve(std::string_view written) const;
+  // resolve() into `resolved`, whose strings keep their room: no allocation for a path that
+  // fits where the last one was.
+  void resolveInto(std::string_view written, ResolvedPath& resolved) const;
 
  private:
   std::array<std::string, 26> directories_;  // by letter from A; empty when not mapped

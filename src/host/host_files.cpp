@@ -1,5 +1,6 @@
 #include "host/host_files.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +12,6 @@ constexpr int kConferenceFileLine = 31;  // of PCBOARD.DAT
 constexpr std::int64_t kBlockLines = 33;
 constexpr std::int64_t kNameLine = 1;      // of a block
 constexpr std::int64_t kListingLine = 15;  // of a block
-constexpr std::int32_t kHighestConference = 32767;
 
 }  // namespace
 
@@ -43,7 +43,8 @@ void HostFiles::readConferenceFile() {
   conferenceFilePresence_ = file.check();
   if (!conferenceFilePresence_.present()) return;
   file.openRead();
-  // Line numbers are counted from 1, exactly as far as the file goes.
+  // Line numbers are counted from 1, exactly as far as the file goes. The blocks come in the
+  // order of their numbers, so that they stand sorted as they are added.
   file.forEachLine([&](std::string_view line) {
     const std::int64_t offset = lineCount_ % kBlockLines;
     const std::int64_t block = lineCount_ / kBlockLines;
@@ -51,25 +52,48 @@ void HostFiles::readConferenceFile() {
     if (offset != kNameLine - 1 && offset != kListingLine - 1) return;
     if (block > kHighestConference) return;
     const auto conference = static_cast<std::int32_t>(block);
-    if (!wanted_.empty() && wanted_.count(conference) == 0) return;
+    if (!wanted(conference)) return;
     if (offset == kNameLine - 1) {
-      blocks_[conference].name = line;
+      blocks_.push_back(Block{conference, line, {}});
     } else {
-      blocks_[conference].listingPath = line;
+      blocks_.back().listingPath = line;
     }
   });
   file.close();
 }
 
-void HostFiles::want(std::int32_t conference) {
-  if (conference >= 0 && conference <= kHighestConference) wanted_.insert(conference);
+bool HostFiles::wanted(std::int32_t conference) const {
+  return wanted_.empty() || wanted_[static_cast<std::size_t>(conference)];
 }
 
-HostFiles::Conference HostFiles::lookUp(std::int32_t conference, const ShortText& mainPath) {
-  if (!wanted_.empty() && wanted_.count(conference) == 0) {
+void HostFiles::want(std::int32_t conference) {
+  if (conference < 0 || conference > kHighestConference) return;
+  if (wanted_.empty()) wanted_.resize(kHighestConference + 1);
+  wanted_[static_cast<std::size_t>(conference)] = true;
+}
+
+const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference,
+                                               const ShortText& mainPath) {
+  const bool inRange = conference >= 0 && conference <= kHighestConference;
+  if (!wanted_.empty() && !(inRange && wanted(conference))) {
     throw std::logic_error("conference " + std::to_string(conference) + " was not wanted");
   }
-  Conference result;
+  // The answer of the last lookUp, emptied: its strings keep their room.
+  Conference& result = answer_;
+  auto empty = [](ResolvedPath& path) {
+    path.written.clear();
+    path.opened.clear();
+    path.driveNotMapped = false;
+  };
+  result.outcome = Outcome::kNoMainFile;
+  empty(result.file);
+  result.presence = Presence();
+  result.lineCount = 0;
+  result.name = "";
+  empty(result.mainFile);
+  empty(result.listing);
+  empty(result.conferenceFile);
+  result.listingLineMissing = false;
   if (!mainRead_) readMainFile(mainPath);
   if (!mainPresence_.present()) {
     result.outcome = Outcome::kNoMainFile;
@@ -96,18 +120,20 @@ HostFiles::Conference HostFiles::lookUp(std::int32_t conference, const ShortText
   result.lineCount = lineCount_;
   // Lines past the end of the file read as empty text, and a conference whose name line
   // lies past the end counts as existing.
-  const auto block = blocks_.find(conference);
-  if (block != blocks_.end()) {
-    const Block& found = block->second;
+  const auto block =
+      std::lower_bound(blocks_.begin(), blocks_.end(), conference,
+                       [](const Block& b, std::int32_t number) { return b.conference < number; });
+  if (block != blocks_.end() && block->conference == conference) {
+    const Block& found = *block;
     if (!found.name.empty() && found.name[0] == '0') {
       result.outcome = Outcome::kNotExisting;
       result.file = conferenceFilePath_;
       return result;
     }
     result.name = found.name;
-    result.listing = drives_.resolve(found.listingPath);
+    drives_.resolveInto(found.listingPath, result.listing);
   } else {
-    result.listing = drives_.resolve("");
+    drives_.resolveInto("", result.listing);
   }
   result.listingLineMissing = lineCount_ < fileLine(conference, kListingLine);
   result.outcome = Outcome::kFound;

@@ -8,9 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "core/line_file.hpp"
 #include "core/short_text.hpp"
@@ -47,16 +46,21 @@ class HostFiles {
   // Looks up `conference` (0 to 32767). `mainPath` is the PCBOARD.DAT setting, the same for
   // every call of a run. Throws FileError when a file that passed its probe cannot be read.
   // A conference not wanted while others are is a mistake of the caller: std::logic_error.
-  Conference lookUp(std::int32_t conference, const ShortText& mainPath);
+  // The answer stays valid until the next lookUp, which reuses its room.
+  const Conference& lookUp(std::int32_t conference, const ShortText& mainPath);
 
   // Line of the conference file that holds block line `blockLine` (1 to 33) of `conference`.
   static std::int64_t fileLine(std::int32_t conference, int blockLine);
 
  private:
+  // The lines a pass uses of one block; the host's lines are cut at 255 characters as read.
   struct Block {
-    std::string name;
-    std::string listingPath;
+    std::int32_t conference = 0;
+    ShortText name;
+    ShortText listingPath;
   };
+  static constexpr std::int32_t kHighestConference = 32767;
+  bool wanted(std::int32_t conference) const;
   void readMainFile(const ShortText& mainPath);
   void readConferenceFile();
 
@@ -69,6 +73,7 @@ class HostFiles {
   bool conferenceFileRead_ = false;
   Presence conferenceFilePresence_;
   std::int64_t lineCount_ = 0;
-  std::set<std::int32_t> wanted_;         // empty: all
-  std::map<std::int32_t, Block> blocks_;  // the blocks whose name line the file holds
+  std::vector<bool> wanted_;  // by conference number; empty: all
+  std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference
+  Conference answer_;
 };

@@ -114,26 +114,33 @@ void warnOfBackwardsDate(const RunSetup& run, std::int32_t conference,
                                           "; its figures become the previous day's");
 }
 
-std::string shownPath(const ResolvedPath& path) {
-  if (path.opened == path.written) return path.written;
-  return path.written + " (opened as " + path.opened + ")";
+// The line of a path: as the board's file writes it, and what was opened when that differs.
+void sayPathLine(std::string_view label, const ResolvedPath& path) {
+  if (path.opened == path.written) {
+    console::sayLine(7, {label, path.written});
+  } else {
+    console::sayLine(7, {label, path.written, " (opened as ", path.opened, ")"});
+  }
 }
 
 // What a dry run shows of a conference that would get its bulletin.
 void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
                 const RecordUpdate& record, const ShortText& conferenceNumber,
-                const std::string& bulletinFrom) {
-  console::sayLine(7, "  PCBOARD.DAT:     " + shownPath(found.mainFile));
-  console::sayLine(7, "  Conference file: " + shownPath(found.conferenceFile));
-  console::sayLine(7, "  Listing:         " + shownPath(found.listing));
-  console::sayLine(7, "  Uploads of " + run.stamps.runDate.str() + ": " + today.files.str() +
-                          " files, " + today.nuked.str() + " nuked, " + today.bytes.str() +
-                          " bytes");
-  std::string writes = ownFileName("YESTERDA." + conferenceNumber.str());
-  if (record.rewrite) writes += ", " + ownFileName("RECORD." + conferenceNumber.str());
-  writes += ", " + ownFileName("NOVLST." + conferenceNumber.str());
-  console::sayLine(7, "  A run writes:    " + writes);
-  console::sayLine(7, "  Bulletin from:   " + bulletinFrom);
+                std::string_view bulletinFrom) {
+  sayPathLine("  PCBOARD.DAT:     ", found.mainFile);
+  sayPathLine("  Conference file: ", found.conferenceFile);
+  sayPathLine("  Listing:         ", found.listing);
+  console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
+                       today.nuked, " nuked, ", today.bytes, " bytes"});
+  const std::string history = ownFileName("YESTERDA." + conferenceNumber.str());
+  const std::string bulletin = ownFileName("NOVLST." + conferenceNumber.str());
+  if (record.rewrite) {
+    const std::string recordName = ownFileName("RECORD." + conferenceNumber.str());
+    console::sayLine(7, {"  A run writes:    ", history, ", ", recordName, ", ", bulletin});
+  } else {
+    console::sayLine(7, {"  A run writes:    ", history, ", ", bulletin});
+  }
+  console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
 }
 
 }  // namespace
@@ -147,7 +154,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   }
 
   // 1. Look the conference up in the host's files.
-  const HostFiles::Conference found = host.lookUp(conference, run.settings.hostMainPath);
+  const HostFiles::Conference& found = host.lookUp(conference, run.settings.hostMainPath);
   if (found.outcome != HostFiles::Outcome::kFound) {
     reportLookupFailure(conference, found);
     return false;

@@ -10,12 +10,15 @@
  * RECORD.<n> (when today has at least the record's bytes) and a bulletin NOVLST.<n> the way
  * novlst commits them: each to a temporary file beside it, then one syncfs, the renames and
  * one fsync of the directory. Like novlst it leaves a YESTERDA.<n> or RECORD.<n> whose new
- * bytes equal its old ones as it is. One console line per conference.
+ * bytes equal its old ones as it is.
  *
  *   floor            the run
- *   floor --scan     the same reads and counts, nothing written (novlst --dry-run), and one
- *                    line "<n> <files> <nuked> <bytes>" per conference on standard output
+ *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
+ *   floor --counts   the scan, showing one line "<n> <files> <nuked> <bytes>" per conference
  *   floor --version  prints a line and exits: the start-up of a C program
+ *
+ * Its console is novlst's: the same lines per conference (those of a run, or of a dry run),
+ * each shown at once, in one write, as novlst must show its console text.
  *
  * What it leaves out, as the benchmark's inputs need none of it: the lock, the trust checks
  * of the files it replaces, drive maps, templates and macros, errors beyond a message and exit
@@ -24,6 +27,7 @@
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -129,6 +133,17 @@ struct Day {
 static char today[16];
 static size_t today_len;
 static const char *colour_file = "@X0F", *colour_nuke = "@X08";
+
+/* One console line, shown at once. */
+static void say(const char *format, ...) {
+  char line[8192];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  if (length > (int)sizeof line - 1) length = (int)sizeof line - 1;
+  if (write(1, line, (size_t)length) < 0) exit(2);
+}
 
 static void pack(struct Day *day, const char *name, size_t len, int nuked) {
   if (day->line_len + len > 79 || day->names_len == 0) {
@@ -271,7 +286,8 @@ int main(int argc, char **argv) {
     puts("floor");
     return 0;
   }
-  const int scan_only = argc > 1 && strcmp(argv[1], "--scan") == 0;
+  const int counts_only = argc > 1 && strcmp(argv[1], "--counts") == 0;
+  const int scan_only = counts_only || (argc > 1 && strcmp(argv[1], "--scan") == 0);
 #if defined(__x86_64__)
   __builtin_cpu_init();
   wide = __builtin_cpu_supports("avx2");
@@ -320,7 +336,7 @@ int main(int argc, char **argv) {
   block = aligned_alloc(4096, kBlock);
   pending = malloc(sizeof *pending * 3 * (size_t)(count + 1));
   static struct Day day;
-  char say[512], buffer[32768], old[4096];
+  char buffer[32768], old[4096];
   for (int i = 0; i < count; ++i) {
     const int n = numbers[i];
     const size_t first = (size_t)n * 33;
@@ -330,11 +346,14 @@ int main(int argc, char **argv) {
     char listing[4096];
     snprintf(listing, sizeof listing, "%.*s", (int)strcspn(starts[first + 14], "\r\n"),
              starts[first + 14]);
-    memset(&day, 0, sizeof day);
+    day.files = day.nuked = 0;
+    day.bytes = 0;
+    day.names_len = day.line_len = 0;
     if (!scan_listing(listing, header, &day)) continue;
-    if (!scan_only) {
-      int said = snprintf(say, sizeof say, "Reading %.*s\n", (int)name_len, name);
-      if (write(1, say, (size_t)said) < 0) return 2;
+    if (!counts_only) {
+      say("Reading novlst.cnf                       DONE.\n");
+      say("Reading %.*s\n", (int)name_len, name);
+      if (!scan_only) say("Creating bulletin for %.*s\n", (int)name_len, name);
     }
 
     char figures[128];
@@ -363,7 +382,8 @@ int main(int argc, char **argv) {
     snprintf(path, sizeof path, "RECORD.%d", n);
     char *record = slurp(path, &old_len);
     long stored = record ? strtol(record, NULL, 10) : 0;
-    if (!record || stored <= (long)(int32_t)day.bytes) {
+    const int rewrite_record = !record || stored <= (long)(int32_t)day.bytes;
+    if (rewrite_record) {
       len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
                              today, day.nuked);
       if (!scan_only && !(record && old_len == len && memcmp(record, old, len) == 0)) {
@@ -371,8 +391,21 @@ int main(int argc, char **argv) {
       }
     }
     free(record);
-    if (scan_only) {
+    if (counts_only) {
       printf("%d %u %u %d\n", n, day.files, day.nuked, (int32_t)day.bytes);
+      continue;
+    }
+    if (scan_only) {  /* what novlst --dry-run shows */
+      say("  Conference file: %s\n", conf_path);
+      say("  Listing:         %s\n", listing);
+      say("  Uploads of %s: %u files, %u nuked, %d bytes\n", today, day.files, day.nuked,
+          (int32_t)day.bytes);
+      if (rewrite_record) {
+        say("  A run writes:    YESTERDA.%d, RECORD.%d, NOVLST.%d\n", n, n, n);
+      } else {
+        say("  A run writes:    YESTERDA.%d, NOVLST.%d\n", n, n);
+      }
+      say("  Bulletin from:   default title, default footer\n");
       continue;
     }
     /* NOVLST.<n>: the bulletin. */

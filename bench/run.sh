@@ -148,7 +148,7 @@ for workload in w1 w2; do
     --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
     "${commands[@]}") | tee "$base/hyperfine.txt"
   # The floor's counts, checked against novlst's YESTERDA.<n> and the generator's.
-  (cd "$work" && "$floor" --scan) >"$base/floor.txt"
+  (cd "$work" && "$floor" --counts) >"$base/floor.txt"
 
   # The same scan by awk, kept for the check of the figures.
   awk -v today="$today" -f "$bench_dir/scan_today.awk" "$base"/host/up/*.LST >"$base/awk.txt"

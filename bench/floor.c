@@ -5,7 +5,7 @@
  * of PCBOARD.DAT (the conference file) and, from the conference file's 33-line blocks, each
  * listed conference's name (block line 1) and listing (block line 15); counts each listing's
  * entries dated today with the search novlst uses (the date's first and last characters at
- * their distance, 32 bytes a compare, the Ctrl-Z looked for in the same pass, then the whole
+ * their distance, 64 or 32 bytes a compare, the Ctrl-Z looked for in the same pass, then the whole
  * date and the line around it); reads YESTERDA.<n> and RECORD.<n>; and writes YESTERDA.<n>,
  * RECORD.<n> (when today has at least the record's bytes) and a bulletin NOVLST.<n> the way
  * novlst commits them: each to a temporary file beside it, then one syncfs, the renames and
@@ -20,18 +20,25 @@
  * Its console is novlst's: the same lines per conference (those of a run, or of a dry run),
  * each shown at once, in one write, as novlst must show its console text.
  *
- * What it leaves out, as the benchmark's inputs need none of it: the lock, the trust checks
+ * Like novlst, a run holds the working directory locked (flock on it) and first removes the
+ * temporary files a killed run of its own left there (one listing of the directory): what a
+ * run that loses nothing and leaves no litter needs besides its commit.
+ *
+ * What it leaves out, as the benchmark's inputs need none of it: the trust checks
  * of the files it replaces, drive maps, templates and macros, errors beyond a message and exit
  * status 2. Its bulletin holds the figures and the packed names but not novlst's exact text.
  * Build: cc -O2 -o floor floor.c (bench/run.sh does).
  */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #if defined(__x86_64__)
@@ -46,13 +53,28 @@ static void die(const char *what, const char *path) {
 }
 
 /* A whole small file, NUL-terminated; NULL when missing. */
-static char *slurp(const char *path, size_t *size) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+/* Opens a file for reading when it is a regular one (what novlst reads must be), its facts
+ * in *facts: the size tells where it ends, the mode is what a replacement keeps. */
+static int open_regular(const char *path, struct stat *facts) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, facts) != 0 || !S_ISREG(facts->st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/* A whole small regular file, NUL-terminated, read up to the size it had when opened; NULL
+ * when missing or not a regular file. */
+static char *slurp(const char *path, size_t *size, mode_t *mode) {
+  struct stat facts;
+  int fd = open_regular(path, &facts);
   if (fd < 0) return NULL;
-  size_t cap = 4096, len = 0;
+  if (mode) *mode = facts.st_mode;
+  size_t cap = (size_t)facts.st_size, len = 0;
   char *data = malloc(cap + 1);
-  for (;;) {
-    if (len == cap) data = realloc(data, (cap *= 2) + 1);
+  while (len < cap) {
     ssize_t got = read(fd, data + len, cap - len);
     if (got < 0) die("cannot read", path);
     if (got == 0) break;
@@ -112,13 +134,29 @@ __attribute__((target("avx2"))) static const char *find_pair32(const char *at, c
   }
   return find_pair_bytes(at, end, first, dist, last);
 }
+
+__attribute__((target("avx512bw"))) static const char *find_pair64(const char *at,
+                                                                   const char *end, char first,
+                                                                   size_t dist, char last) {
+  const __m512i firsts = _mm512_set1_epi8(first), lasts = _mm512_set1_epi8(last),
+                stops = _mm512_set1_epi8(kCtrlZ);
+  for (; (size_t)(end - at) >= 64 + dist; at += 64) {
+    const __m512i head = _mm512_loadu_si512(at), tail = _mm512_loadu_si512(at + dist);
+    const __mmask64 found = (_mm512_cmpeq_epi8_mask(head, firsts) &
+                             _mm512_cmpeq_epi8_mask(tail, lasts)) |
+                            _mm512_cmpeq_epi8_mask(head, stops);
+    if (found) return at + __builtin_ctzll(found);
+  }
+  return find_pair_bytes(at, end, first, dist, last);
+}
 #endif
 
-static int wide;
+static int wide;  /* 64, 32 or 0: the widest compare the processor offers */
 static const char *find_pair(const char *at, const char *end, char first, size_t dist,
                              char last) {
 #if defined(__x86_64__)
-  if (wide) return find_pair32(at, end, first, dist, last);
+  if (wide == 64) return find_pair64(at, end, first, dist, last);
+  if (wide == 32) return find_pair32(at, end, first, dist, last);
 #endif
   return find_pair_bytes(at, end, first, dist, last);
 }
@@ -201,19 +239,25 @@ static void examine(struct Day *day, const char *line, const char *end) {
   pack(day, line, (size_t)(name_end - line), nuked);
 }
 
+/* The read block, aligned to a page (the system copies into such a buffer fastest), with
+ * room before it for the start of a line that crosses into it. */
+enum { kCarry = 4096 };
 static char *block;
 
 /* Counts the listing's entries dated today. 0 when it is missing. */
 static int scan_listing(const char *path, int header, struct Day *day) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat facts;
+  int fd = open_regular(path, &facts);
   if (fd < 0) return 0;
   size_t kept = 0;  /* a line that crosses into the next block */
+  off_t left = facts.st_size;
   int skip = header, stopped = 0;
   for (;;) {
-    ssize_t got = read(fd, block + kept, kBlock - kept);
+    ssize_t got = left > 0 ? read(fd, block, kBlock) : 0;
     if (got < 0) die("cannot read", path);
+    left -= got;
     if (got == 0 && kept == 0) break;
-    const char *start = block, *end = block + kept + got;
+    const char *start = block - kept, *end = block + got;
     if (got > 0) {  /* whole lines only; the rest waits for the next block */
       const char *whole = end;
       while (whole > start && whole[-1] != '\n' && whole[-1] != '\r') --whole;
@@ -244,8 +288,9 @@ static int scan_listing(const char *path, int header, struct Day *day) {
       if (at < end && *at == kCtrlZ) { stopped = 1; break; }
     }
     if (stopped || got == 0) break;
-    kept = (size_t)(block + kept + got - end);
-    memmove(block, end, kept);
+    kept = (size_t)(block + got - end);
+    if (kept > kCarry) kept = 0;  /* a line of more than a page: none in a listing */
+    memmove(block - kept, end, kept);
   }
   close(fd);
   return 1;
@@ -258,11 +303,12 @@ static struct Pending *pending;
 static size_t pending_count;
 
 /* Writes `bytes` to a temporary file beside `target`, to be renamed at the commit. */
-static void write_file(const char *target, const char *bytes, size_t len) {
+/* `mode`: the permissions of the file it replaces (0666 less the umask for a new one). */
+static void write_file(const char *target, const char *bytes, size_t len, mode_t mode) {
   struct Pending *p = &pending[pending_count++];
   snprintf(p->target, sizeof p->target, "%s", target);
   snprintf(p->temporary, sizeof p->temporary, ".%s.floor-%zu", target, pending_count);
-  int fd = open(p->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = open(p->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
   if (fd < 0 || write(fd, bytes, len) != (ssize_t)len || close(fd) != 0) {
     die("cannot write", p->temporary);
   }
@@ -290,8 +336,20 @@ int main(int argc, char **argv) {
   const int scan_only = counts_only || (argc > 1 && strcmp(argv[1], "--scan") == 0);
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  wide = __builtin_cpu_supports("avx2");
+  wide = __builtin_cpu_supports("avx512bw") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 0;
 #endif
+  /* A run: the lock, and the litter of a killed run. */
+  int dir = -1;
+  if (!scan_only) {
+    dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || flock(dir, LOCK_EX | LOCK_NB) != 0) die("cannot lock", ".");
+    DIR *listing = fdopendir(dup(dir));
+    if (!listing) die("cannot list", ".");
+    for (struct dirent *entry; (entry = readdir(listing)) != NULL;) {
+      if (entry->d_name[0] == '.' && strstr(entry->d_name, ".floor-")) unlink(entry->d_name);
+    }
+    closedir(listing);
+  }
   time_t now = time(NULL);
   struct tm local;
   localtime_r(&now, &local);
@@ -300,21 +358,21 @@ int main(int argc, char **argv) {
   strftime(clock, sizeof clock, "%H:%M:%S", &local);
 
   size_t cfg_len, cnf_len, main_len, conf_len, l;
-  char *cfg = slurp("NOVLST.CFG", &cfg_len);
-  char *cnf = slurp("NOVLST.CNF", &cnf_len);
+  char *cfg = slurp("NOVLST.CFG", &cfg_len, NULL);
+  char *cnf = slurp("NOVLST.CNF", &cnf_len, NULL);
   if (!cfg || !cnf) die("cannot open", "NOVLST.CFG or NOVLST.CNF");
   const char *line = line_at(cfg, cfg + cfg_len, 1, &l);
   char main_path[4096];
   snprintf(main_path, sizeof main_path, "%.*s", (int)l, line);
   line = line_at(cfg, cfg + cfg_len, 6, &l);
   const int header = line ? atoi(line) : 0;
-  char *host_main = slurp(main_path, &main_len);
+  char *host_main = slurp(main_path, &main_len, NULL);
   if (!host_main) die("cannot open", main_path);
   line = line_at(host_main, host_main + main_len, 31, &l);
   if (!line) die("too short:", main_path);
   char conf_path[4096];
   snprintf(conf_path, sizeof conf_path, "%.*s", (int)l, line);
-  char *conf = slurp(conf_path, &conf_len);
+  char *conf = slurp(conf_path, &conf_len, NULL);
   if (!conf) die("cannot open", conf_path);
 
   /* The listed numbers, and the start of every line of the conference file. */
@@ -333,7 +391,7 @@ int main(int argc, char **argv) {
     p += (p + 1 < end && p[0] == '\r' && p[1] == '\n') ? 2 : (p < end ? 1 : 0);
   }
 
-  block = aligned_alloc(4096, kBlock);
+  block = (char *)aligned_alloc(4096, kCarry + kBlock) + kCarry;
   pending = malloc(sizeof *pending * 3 * (size_t)(count + 1));
   static struct Day day;
   char buffer[32768], old[4096];
@@ -363,7 +421,8 @@ int main(int argc, char **argv) {
     char path[24];
     snprintf(path, sizeof path, "YESTERDA.%d", n);
     size_t old_len = 0;
-    char *history = slurp(path, &old_len);
+    mode_t mode = 0666;
+    char *history = slurp(path, &old_len, &mode);
     size_t len = (size_t)figures_len;
     memcpy(buffer, figures, len);
     if (!history) {
@@ -375,19 +434,20 @@ int main(int argc, char **argv) {
       len += lines_of(history, old_len, same_day ? 5 : 1, 4, buffer + len);
     }
     if (!scan_only && !(history && old_len == len && memcmp(history, buffer, len) == 0)) {
-      write_file(path, buffer, len);
+      write_file(path, buffer, len, mode);
     }
     free(history);
     /* RECORD.<n>: today's figures when they have at least the stored bytes. */
     snprintf(path, sizeof path, "RECORD.%d", n);
-    char *record = slurp(path, &old_len);
+    mode = 0666;
+    char *record = slurp(path, &old_len, &mode);
     long stored = record ? strtol(record, NULL, 10) : 0;
     const int rewrite_record = !record || stored <= (long)(int32_t)day.bytes;
     if (rewrite_record) {
       len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
                              today, day.nuked);
       if (!scan_only && !(record && old_len == len && memcmp(record, old, len) == 0)) {
-        write_file(path, old, len);
+        write_file(path, old, len, mode);
       }
     }
     free(record);
@@ -408,24 +468,41 @@ int main(int argc, char **argv) {
       say("  Bulletin from:   default title, default footer\n");
       continue;
     }
-    /* NOVLST.<n>: the bulletin. */
-    len = (size_t)snprintf(buffer, sizeof buffer,
-                           "@X07Newarrivals - files uploaded on %s\r\n%s\r\n"
-                           "@X08Newarrivals in @X07%.*s@X08 at @X07%s@X08. (@X07%s@X08)\r\n"
-                           "@X08Newarrivals in bytes: @X07%d@X08 (@X07%u files@X08) "
-                           "(@X07%u files nuked@X08)\r\n@WAIT@\r\n",
-                           today, day.names_len ? "" : "None", (int)name_len, name, clock,
-                           today, (int32_t)day.bytes, day.files, day.nuked);
-    memcpy(buffer + len, day.names, day.names_len);
-    len += day.names_len;
+    /* NOVLST.<n>: the bulletin, in novlst's default layout: title, rule, the name lines
+     * centred, rule, the figures of today, the previous day and the record. */
+    static const char rule[] = "-----------------------------------------------------------------------------";
+    len = (size_t)snprintf(buffer, sizeof buffer, "@X07%19sNewarrivals - files uploaded on %s\r\n"
+                           "@X08%s\r\n", "", today, rule);
+    for (const char *names = day.names, *end = day.names + day.names_len; names < end;) {
+      const char *stop = memchr(names, '\r', (size_t)(end - names));
+      if (!stop) stop = end;
+      const int pad = (78 - (int)(stop - names)) / 2;
+      len += (size_t)snprintf(buffer + len, sizeof buffer - len, "@X08%*s%.*s\r\n",
+                              pad > 0 ? pad : 0, "", (int)(stop - names), names);
+      names = stop + 2;
+    }
+    for (int figure = 0; figure < 3; ++figure) {
+      static const char *const labels[] = {"Newarrivals in bytes: ", "Yesterdays uls in bytes: ",
+                                           "Record in upload bytes: "};
+      if (figure == 0) {
+        len += (size_t)snprintf(buffer + len, sizeof buffer - len,
+                                "@X08%s\r\n@X08Newarrivals in @X07%.*s@X08 at @X07%s@X08. "
+                                "(@X07%s@X08)\r\n", rule, (int)name_len, name, clock, today);
+      }
+      len += (size_t)snprintf(buffer + len, sizeof buffer - len,
+                              "@X08%s@X07%d@X08 (@X07%u files@X08) (@X07%s@X08) "
+                              "(@X07%u files nuked@X08)\r\n", labels[figure],
+                              (int32_t)day.bytes, day.files, today, day.nuked);
+    }
+    len += (size_t)snprintf(buffer + len, sizeof buffer - len, "\r\n@WAIT@\r\n");
     snprintf(path, sizeof path, "NOVLST.%d", n);
-    write_file(path, buffer, len);
+    struct stat target;
+    write_file(path, buffer, len, lstat(path, &target) == 0 ? target.st_mode : 0666);
   }
   if (scan_only) return 0;
 
   /* The commit: one flush of the file system, the renames, the directory's flush. */
-  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0 || syncfs(dir) != 0) die("cannot flush", ".");
+  if (syncfs(dir) != 0) die("cannot flush", ".");
   for (size_t i = 0; i < pending_count; ++i) {
     if (rename(pending[i].temporary, pending[i].target) != 0) {
       die("cannot rename", pending[i].temporary);

@@ -178,9 +178,11 @@ for workload in w1 w2; do
   (cd "$work" && "$binary" >/dev/null)
 done
 
-# Start-up: the program's shortest run against a C program's, in one hyperfine run.
+# Start-up: the program's shortest run against a C program's, in one hyperfine run, with an
+# exact number of runs (hyperfine would run each for 3 s), so that the two are timed close
+# together: on a shared machine the load drifts within seconds.
 echo "bench: timing start-up"
-hyperfine -N --style basic --warmup 20 --min-runs $((runs * 20)) \
+hyperfine -N --style basic --warmup 50 --runs $((runs * 20 > 200 ? runs * 20 : 200)) \
   --export-json "$out/start.json" --export-markdown "$out/start.md" \
   -n novlst "$binary --version" -n floor "$floor --version" | tee "$scratch/start.txt"
 

@@ -26,21 +26,24 @@ bool mayBeOwnName(const std::string& upper) {
 
 // Fills `found` from the names of the working directory: for each upper-case name that does
 // not exist itself, the first of its other spellings in byte order.
+void findOwnNames(const std::vector<std::string>& names,
+                  std::unordered_map<std::string, std::string>& found) {
+  for (const std::string& name : names) {
+    std::string upper = upperCase(name);
+    if (upper == name || !mayBeOwnName(upper)) continue;
+    const auto [at, added] = found.try_emplace(std::move(upper), name);
+    if (!added && name < at->second) at->second = name;
+  }
+  // An upper-case name that exists is its own file: its other spellings do not count. Looked
+  // for only when there are any, as in a directory of upper-case names there are none.
+  if (found.empty()) return;
+  for (const std::string& name : names) found.erase(name);
+}
+
 void listOwnNames(std::unordered_map<std::string, std::string>& found) {
   std::vector<std::string> names;
   if (platform::listDirectory(".", names) != 0) return;
-  std::unordered_map<std::string, bool> exact;
-  for (std::string& name : names) {
-    std::string upper = upperCase(name);
-    if (!mayBeOwnName(upper)) continue;
-    if (upper == name) {
-      exact[upper] = true;
-      continue;
-    }
-    const auto [at, added] = found.try_emplace(std::move(upper), name);
-    if (!added && name < at->second) at->second = std::move(name);
-  }
-  for (const auto& [upper, present] : exact) found.erase(upper);
+  findOwnNames(names, found);
 }
 
 std::string lookUp(const std::unordered_map<std::string, std::string>& found,
@@ -54,6 +57,11 @@ std::string lookUp(const std::unordered_map<std::string, std::string>& found,
 
 OwnNames::OwnNames() {
   if (!platform::namesIgnoreCase()) listOwnNames(found_);
+  activeNames = this;
+}
+
+OwnNames::OwnNames(const std::vector<std::string>& listing) {
+  if (!platform::namesIgnoreCase()) findOwnNames(listing, found_);
   activeNames = this;
 }
 

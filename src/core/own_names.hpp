@@ -15,12 +15,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class OwnNames {
  public:
   // Lists the working directory and becomes the active set of the process; one at a time.
   // A directory that cannot be listed gives the upper-case names.
   OwnNames();
+  // The same from `listing`, the names of the working directory as the caller listed them
+  // (empty when it could not be listed).
+  explicit OwnNames(const std::vector<std::string>& listing);
   OwnNames(const OwnNames&) = delete;
   OwnNames& operator=(const OwnNames&) = delete;
   ~OwnNames();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/console.hpp"
@@ -9,6 +10,7 @@
 #include "core/line_file.hpp"
 #include "core/own_names.hpp"
 #include "core/pending_writes.hpp"
+#include "core/platform.hpp"
 #include "host/host_files.hpp"
 #include "run/conference_pass.hpp"
 #include "run/interrupted_commit.hpp"
@@ -122,8 +124,6 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
 // The job itself, for a run and a dry run alike.
 int runPasses(const ClockReading& clock, const Options& options) {
   showBanner();
-  // The own files' names, from one listing of the working directory.
-  const OwnNames names;
   RunSetup run;
   run.dryRun = options.dryRun;
   run.dateGiven = options.runDate;
@@ -147,12 +147,25 @@ int runPasses(const ClockReading& clock, const Options& options) {
 }  // namespace
 
 int runNovlst(const ClockReading& clock, const Options& options) {
-  // A dry run writes nothing: it needs neither the lock nor a commit.
-  if (options.dryRun) return runPasses(clock, options);
+  // A dry run writes nothing: it needs neither the lock nor a commit. The own files' names
+  // come from one listing of the working directory.
+  if (options.dryRun) {
+    const OwnNames names;
+    return runPasses(clock, options);
+  }
   const RunLock lock;
   // What a run cut off in its commit left lands first: its temporary files are no leftovers.
   completeInterruptedCommit();
-  removeLeftoverTemporaries();
+  // A run lists the directory once, under its lock: the litter of a killed run goes, and the
+  // own files are found among the names (its temporary files are never own files).
+  std::vector<std::string> listing;
+  std::vector<std::string> links;
+  if (platform::listDirectory(".", listing, &links) != 0) {
+    listing.clear();
+    links.clear();
+  }
+  removeLeftoverTemporaries(listing, links);
+  const OwnNames names(listing);
   PendingWrites writes(kJournalName);
   int status = 0;
   try {

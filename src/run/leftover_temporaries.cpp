@@ -105,6 +105,11 @@ void removeLeftoverTemporaries() {
   std::vector<std::string> names;
   std::vector<std::string> links;
   if (platform::listDirectory(".", names, &links) != 0) return;
+  removeLeftoverTemporaries(names, links);
+}
+
+void removeLeftoverTemporaries(const std::vector<std::string>& names,
+                               const std::vector<std::string>& links) {
   for (const std::string& name : names) {
     if (isLeftoverTemporary(name)) (void)platform::removeFile(name);
   }

@@ -5,7 +5,9 @@
 // refuses an own file's link that someone else made, before the run writes anything.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // True for exactly the names the program's temporary files beside its own files have, such
 // as ".YESTERDA.12.novlst-a8Xk2Q" (own files: NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>,
@@ -28,3 +30,7 @@ bool isTemporaryOf(std::string_view name, std::string_view target);
 // an own file whose link, or a link it leads to, was made by neither the user running nor
 // the owner of the link's directory.
 void removeLeftoverTemporaries();
+// The same for `names`, the working directory as the caller listed it, and `links`, those of
+// them that are symbolic links.
+void removeLeftoverTemporaries(const std::vector<std::string>& names,
+                               const std::vector<std::string>& links);

@@ -5,28 +5,30 @@
  * of PCBOARD.DAT (the conference file) and, from the conference file's 33-line blocks, each
  * listed conference's name (block line 1) and listing (block line 15); counts each listing's
  * entries dated today with the search novlst uses (the date's first and last characters at
- * their distance, 64 or 32 bytes a compare, the Ctrl-Z looked for in the same pass, then the whole
- * date and the line around it); reads YESTERDA.<n> and RECORD.<n>; and writes YESTERDA.<n>,
- * RECORD.<n> (when today has at least the record's bytes) and a bulletin NOVLST.<n> the way
- * novlst commits them: each to a temporary file beside it, then one syncfs, the renames and
- * one fsync of the directory. Like novlst it leaves a YESTERDA.<n> or RECORD.<n> whose new
- * bytes equal its old ones as it is.
+ * their distance, 64 or 32 bytes a compare, the Ctrl-Z looked for in the same pass, then the
+ * whole date and the line around it); reads YESTERDA.<n> and RECORD.<n>; and writes
+ * YESTERDA.<n>, RECORD.<n> (when today has at least the record's bytes) and the bulletin
+ * NOVLST.<n> in novlst's default layout, committed as novlst commits them: each to a
+ * temporary file beside it, then one syncfs, the renames and one fsync of the directory.
+ * Like novlst it leaves a YESTERDA.<n> or RECORD.<n> whose new bytes equal its old ones as it
+ * is.
+ *
+ * What the rules of a run ask of each file, it does as novlst does: a file is read only when
+ * it is a regular file (an fstat of the open file, whose size also tells where it ends); a
+ * replacement keeps the permissions of the file it replaces (from that fstat, or an lstat)
+ * and is made only where the system says that file may be written (faccessat); the run holds
+ * the working directory locked (flock) and first removes the temporary files a killed run of
+ * its own left there (one listing of the directory); and its console is novlst's, the same
+ * lines per conference (those of a run, or of a dry run), each shown at once in one write.
  *
  *   floor            the run
  *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
  *   floor --counts   the scan, showing one line "<n> <files> <nuked> <bytes>" per conference
  *   floor --version  prints a line and exits: the start-up of a C program
  *
- * Its console is novlst's: the same lines per conference (those of a run, or of a dry run),
- * each shown at once, in one write, as novlst must show its console text.
- *
- * Like novlst, a run holds the working directory locked (flock on it) and first removes the
- * temporary files a killed run of its own left there (one listing of the directory): what a
- * run that loses nothing and leaves no litter needs besides its commit.
- *
- * What it leaves out, as the benchmark's inputs need none of it: the trust checks
- * of the files it replaces, drive maps, templates and macros, errors beyond a message and exit
- * status 2. Its bulletin holds the figures and the packed names but not novlst's exact text.
+ * What it leaves out, as the benchmark's inputs need none of it: the checks of links among
+ * the files it replaces, owners kept, drive maps, templates and macros, a conference listed
+ * twice, and errors beyond a message and exit status 2.
  * Build: cc -O2 -o floor floor.c (bench/run.sh does).
  */
 #define _GNU_SOURCE
@@ -303,8 +305,11 @@ static struct Pending *pending;
 static size_t pending_count;
 
 /* Writes `bytes` to a temporary file beside `target`, to be renamed at the commit. */
-/* `mode`: the permissions of the file it replaces (0666 less the umask for a new one). */
-static void write_file(const char *target, const char *bytes, size_t len, mode_t mode) {
+/* `mode`: the permissions of the file it replaces (0666 less the umask for a new one); a file
+ * that exists is replaced only where the system says it may be written. */
+static void write_file(const char *target, const char *bytes, size_t len, mode_t mode,
+                       int exists) {
+  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) die("may not write", target);
   struct Pending *p = &pending[pending_count++];
   snprintf(p->target, sizeof p->target, "%s", target);
   snprintf(p->temporary, sizeof p->temporary, ".%s.floor-%zu", target, pending_count);
@@ -434,7 +439,7 @@ int main(int argc, char **argv) {
       len += lines_of(history, old_len, same_day ? 5 : 1, 4, buffer + len);
     }
     if (!scan_only && !(history && old_len == len && memcmp(history, buffer, len) == 0)) {
-      write_file(path, buffer, len, mode);
+      write_file(path, buffer, len, mode, history != NULL);
     }
     free(history);
     /* RECORD.<n>: today's figures when they have at least the stored bytes. */
@@ -447,7 +452,7 @@ int main(int argc, char **argv) {
       len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
                              today, day.nuked);
       if (!scan_only && !(record && old_len == len && memcmp(record, old, len) == 0)) {
-        write_file(path, old, len, mode);
+        write_file(path, old, len, mode, record != NULL);
       }
     }
     free(record);
@@ -497,7 +502,8 @@ int main(int argc, char **argv) {
     len += (size_t)snprintf(buffer + len, sizeof buffer - len, "\r\n@WAIT@\r\n");
     snprintf(path, sizeof path, "NOVLST.%d", n);
     struct stat target;
-    write_file(path, buffer, len, lstat(path, &target) == 0 ? target.st_mode : 0666);
+    const int exists = lstat(path, &target) == 0;
+    write_file(path, buffer, len, exists ? target.st_mode : 0666, exists);
   }
   if (scan_only) return 0;
 

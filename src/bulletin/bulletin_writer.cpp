@@ -29,6 +29,16 @@ ShortText joined(std::initializer_list<std::string_view> parts) {
   return line;
 }
 
+// "<label><bytes> (<files> files<between><date>) (<nuked> files nuked)" in the colours c1 for
+// the words and c2 for the figures.
+ShortText figuresLine(const ShortText& c1, const ShortText& c2, std::string_view label,
+                      const ShortText& bytes, const ShortText& files, std::string_view between,
+                      const ShortText& date, const ShortText& nuked) {
+  ShortText line = joined({c1, label, c2, bytes, c1, " (", c2, files, " files", c1, between});
+  line += joined({c2, date, c1, ") (", c2, nuked, " files nuked", c1, ")"});
+  return line;
+}
+
 void writeDefaultTop(LineFile& bulletin, const ShortText& colour1, const ShortText& colour2,
                      const ShortText& runDate) {
   ShortText title = colour2;
@@ -75,17 +85,15 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
   // The first line is not one text, so a long colour code does not shorten the rule.
   bulletin.writeText(c1);
   bulletin.writeLine(kDashes);
-  bulletin.writeLine(joined({c1, "Newarrivals in ", c2, v.conferenceName, c1, " at ", c2,
-                             v.runTime, c1, ". (", c2, v.runDate, c1, ")"}));
-  bulletin.writeLine(joined({c1, "Newarrivals in bytes: ", c2, v.bytes, c1, " (", c2, v.files,
-                             " files", c1, ") ", c1, "(", c2, v.runDate, c1, ") (", c2, v.nuked,
-                             " files nuked", c1, ")"}));
-  bulletin.writeLine(joined({c1, "Yesterdays uls in bytes: ", c2, v.previousBytes, c1, " (", c2,
-                             v.previousFiles, " files", c1, ") (", c2, v.previousDate, c1, ") (",
-                             c2, v.previousNuked, " files nuked", c1, ")"}));
-  bulletin.writeLine(joined({c1, "Record in upload bytes: ", c2, v.recordBytes, c1, " (", c2,
-                             v.recordFiles, " files", c1, ") (", c2, v.recordDate, c1, ") (", c2,
-                             v.recordNuked, " files nuked", c1, ")"}));
+  bulletin.writeLine(joined({c1, "Newarrivals in ", c2, v.conferenceName, c1, " at ", c2, v.runTime,
+                             c1, ". (", c2, v.runDate, c1, ")"}));
+  // Today's figures name the colour again between the files and the date.
+  bulletin.writeLine(figuresLine(c1, c2, "Newarrivals in bytes: ", v.bytes, v.files,
+                                 joined({") ", c1, "("}), v.runDate, v.nuked));
+  bulletin.writeLine(figuresLine(c1, c2, "Yesterdays uls in bytes: ", v.previousBytes,
+                                 v.previousFiles, ") (", v.previousDate, v.previousNuked));
+  bulletin.writeLine(figuresLine(c1, c2, "Record in upload bytes: ", v.recordBytes, v.recordFiles,
+                                 ") (", v.recordDate, v.recordNuked));
   bulletin.writeLine();
   bulletin.writeLine("@WAIT@");
 }

@@ -72,8 +72,7 @@ void HostFiles::want(std::int32_t conference) {
   wanted_[static_cast<std::size_t>(conference)] = true;
 }
 
-const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference,
-                                               const ShortText& mainPath) {
+const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference, const ShortText& mainPath) {
   const bool inRange = conference >= 0 && conference <= kHighestConference;
   if (!wanted_.empty() && !(inRange && wanted(conference))) {
     throw std::logic_error("conference " + std::to_string(conference) + " was not wanted");

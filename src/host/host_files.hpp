@@ -73,7 +73,7 @@ class HostFiles {
   bool conferenceFileRead_ = false;
   Presence conferenceFilePresence_;
   std::int64_t lineCount_ = 0;
-  std::vector<bool> wanted_;  // by conference number; empty: all
+  std::vector<bool> wanted_;   // by conference number; empty: all
   std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference
   Conference answer_;
 };

@@ -97,12 +97,12 @@ TEST(HistoryTest, AFileThatHoldsTheNewBytesStandsAndAnyOtherIsReplaced) {
   const Case cases[] = {
       {"a rerun of the day: the same bytes", written, true},
       {"the same lines ended by LF", "03-05-96\n1000\n3\n1\n03-04-96\n70\n1\n0\n", false},
-      {"the same lines, the last one without its line end",
-       written.substr(0, written.size() - 2), false},
+      {"the same lines, the last one without its line end", written.substr(0, written.size() - 2),
+       false},
       {"the same lines and a Ctrl-Z", written + "\x1a", false},
       {"the same lines and a ninth", written + "more\r\n", false},
-      {"an earlier pass of the day, with fewer files", lines(day("03-05-96", "900", "2", "1")) +
-                                                          previous, false},
+      {"an earlier pass of the day, with fewer files",
+       lines(day("03-05-96", "900", "2", "1")) + previous, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -74,9 +74,8 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
        "500\r\n4\r\n03-05-96\r\n1\r\n", "500|500|4|03-05-96|1"},
       {"today's record with a leading zero is rewritten", "0500\r\n4\r\n03-05-96\r\n1\r\n", 500,
        "500\r\n4\r\n03-05-96\r\n1\r\n", "500|500|4|03-05-96|1"},
-      {"today's record followed by a Ctrl-Z is rewritten",
-       "500\r\n4\r\n03-05-96\r\n1\r\n\x1a", 500, "500\r\n4\r\n03-05-96\r\n1\r\n",
-       "500|500|4|03-05-96|1"},
+      {"today's record followed by a Ctrl-Z is rewritten", "500\r\n4\r\n03-05-96\r\n1\r\n\x1a", 500,
+       "500\r\n4\r\n03-05-96\r\n1\r\n", "500|500|4|03-05-96|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

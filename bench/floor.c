@@ -461,6 +461,7 @@ int main(int argc, char **argv) {
       continue;
     }
     if (scan_only) {  /* what novlst --dry-run shows */
+      say("  PCBOARD.DAT:     %s\n", main_path);
       say("  Conference file: %s\n", conf_path);
       say("  Listing:         %s\n", listing);
       say("  Uploads of %s: %u files, %u nuked, %d bytes\n", today, day.files, day.nuked,

@@ -131,15 +131,18 @@ for workload in w1 w2; do
   base="$scratch/$workload"
   work="$base/work"
   inputs=("$base/host/PCBOARD.DAT" "$base/host/CNAMES" "$base"/host/up/*.LST)
-  # Run from the working dir without a shell (-N), so that no shell's start-up is timed.
-  commands=(-n novlst "$binary")
-  [[ -n "$baseline" ]] && commands+=(-n before "$baseline")
-  # The same reads and scan without the writes and their commit: what the files cost; and
-  # the floor's run and scan beside them.
-  commands+=(
+  # Run from the working dir without a shell (-N), so that no shell's start-up is timed. Each
+  # program stands next to its floor, the run and then the scan alone (--dry-run: the same
+  # reads and scan without the writes and their commit), so that the two of a pair are timed
+  # close together: on a shared machine the load drifts within seconds.
+  commands=(
+    -n novlst "$binary"
     -n floor "$floor"
     -n dry-run "$binary --dry-run"
     -n floor-scan "$floor --scan"
+  )
+  [[ -n "$baseline" ]] && commands+=(-n before "$baseline")
+  commands+=(
     -n cat "cat ${inputs[*]}"
     -n awk "awk -v today=$today -f $bench_dir/scan_today.awk ${inputs[*]:2}"
   )

@@ -147,7 +147,11 @@ for workload in w1 w2; do
     -n awk "awk -v today=$today -f $bench_dir/scan_today.awk ${inputs[*]:2}"
   )
   echo "bench: timing $workload"
+  # Each timed run starts with the file system's dirty data written out (sync -f: a syncfs),
+  # so that a run's flush waits for its own files, not for the generator's or, on a shared
+  # disk, for other processes' writes.
   (cd "$work" && hyperfine -N --style basic --warmup "$warmup" --min-runs "$runs" \
+    --prepare "sync -f $work" \
     --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
     "${commands[@]}") | tee "$base/hyperfine.txt"
   # The floor's counts, checked against novlst's YESTERDA.<n> and the generator's.

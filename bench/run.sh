@@ -8,7 +8,7 @@
 #                     [--keep]
 #   --binary PATH    benchmark this binary instead of building build/release/novlst
 #   --baseline PATH  an earlier build, timed and counted beside the binary ("before")
-#   --runs N         minimum hyperfine runs per command (default 10)
+#   --runs N         hyperfine runs per command (default 10)
 #   --warmup N       hyperfine warmup runs per command (default 3)
 #   --out DIR        where the JSON, markdown and summary go (default bench/results)
 #   --keep           keep the generated installations (their directory is printed)
@@ -133,8 +133,9 @@ for workload in w1 w2; do
   inputs=("$base/host/PCBOARD.DAT" "$base/host/CNAMES" "$base"/host/up/*.LST)
   # Run from the working dir without a shell (-N), so that no shell's start-up is timed. Each
   # program stands next to its floor, the run and then the scan alone (--dry-run: the same
-  # reads and scan without the writes and their commit), so that the two of a pair are timed
-  # close together: on a shared machine the load drifts within seconds.
+  # reads and scan without the writes and their commit), and each command runs exactly N
+  # times (hyperfine would run each for 3 s), so that the two of a pair are timed close
+  # together: on a shared machine the load drifts within seconds.
   commands=(
     -n novlst "$binary"
     -n floor "$floor"
@@ -150,7 +151,7 @@ for workload in w1 w2; do
   # Each timed run starts with the file system's dirty data written out (sync -f: a syncfs),
   # so that a run's flush waits for its own files, not for the generator's or, on a shared
   # disk, for other processes' writes.
-  (cd "$work" && hyperfine -N --style basic --warmup "$warmup" --min-runs "$runs" \
+  (cd "$work" && hyperfine -N --style basic --warmup "$warmup" --runs "$runs" \
     --prepare "sync -f $work" \
     --export-json "$out/$workload.json" --export-markdown "$out/$workload.md" \
     "${commands[@]}") | tee "$base/hyperfine.txt"

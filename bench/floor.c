@@ -16,10 +16,12 @@
  * What the rules of a run ask of each file, it does as novlst does: a file is read only when
  * it is a regular file (an fstat of the open file, whose size also tells where it ends); a
  * replacement keeps the permissions of the file it replaces (from that fstat, or an lstat)
- * and is made only where the system says that file may be written (faccessat); the run holds
- * the working directory locked (flock) and first removes the temporary files a killed run of
- * its own left there (one listing of the directory); and its console is novlst's, the same
- * lines per conference (those of a run, or of a dry run), each shown at once in one write.
+ * and is made only where the system says that file may be written (faccessat); it lists the
+ * working directory once, where novlst finds its own files in any letter case (the floor
+ * refuses any but upper-case ones) and a run removes the temporary files a killed run left,
+ * under the lock of the directory (flock) that a run holds; and its console is novlst's, the
+ * same lines per conference (those of a run, or of a dry run), each shown at once in one
+ * write.
  *
  *   floor            the run
  *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
@@ -39,6 +41,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -343,18 +346,25 @@ int main(int argc, char **argv) {
   __builtin_cpu_init();
   wide = __builtin_cpu_supports("avx512bw") ? 64 : __builtin_cpu_supports("avx2") ? 32 : 0;
 #endif
-  /* A run: the lock, and the litter of a killed run. */
-  int dir = -1;
-  if (!scan_only) {
-    dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || flock(dir, LOCK_EX | LOCK_NB) != 0) die("cannot lock", ".");
-    DIR *listing = fdopendir(dup(dir));
-    if (!listing) die("cannot list", ".");
-    for (struct dirent *entry; (entry = readdir(listing)) != NULL;) {
-      if (entry->d_name[0] == '.' && strstr(entry->d_name, ".floor-")) unlink(entry->d_name);
+  /* One listing of the working directory, as novlst takes one to find its own files in any
+   * letter case (the floor handles none but the upper-case ones, and refuses the others) and,
+   * in a run, under the lock, to remove the litter of a killed run. */
+  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) die("cannot open", ".");
+  if (!scan_only && flock(dir, LOCK_EX | LOCK_NB) != 0) die("cannot lock", ".");
+  DIR *listing = fdopendir(dup(dir));
+  if (!listing) die("cannot list", ".");
+  for (struct dirent *entry; (entry = readdir(listing)) != NULL;) {
+    const char *name = entry->d_name;
+    if (name[0] == '.') {
+      if (!scan_only && strstr(name, ".floor-")) unlink(name);
+    } else if ((strncasecmp(name, "YESTERDA.", 9) == 0 && strncmp(name, "YESTERDA.", 9) != 0) ||
+               (strncasecmp(name, "RECORD.", 7) == 0 && strncmp(name, "RECORD.", 7) != 0) ||
+               (strncasecmp(name, "NOVLST.", 7) == 0 && strncmp(name, "NOVLST.", 7) != 0)) {
+      die("an own file in another letter case:", name);
     }
-    closedir(listing);
   }
+  closedir(listing);
   time_t now = time(NULL);
   struct tm local;
   localtime_r(&now, &local);

@@ -9,7 +9,9 @@
  * whole date and the line around it); reads YESTERDA.<n> and RECORD.<n>; and writes
  * YESTERDA.<n>, RECORD.<n> (when today has at least the record's bytes) and the bulletin
  * NOVLST.<n> in novlst's default layout, committed as novlst commits them: each to a
- * temporary file beside it, then one syncfs, the renames and one fsync of the directory.
+ * temporary file beside it and a journal of the renames to one more (FLOOR.JNL), then one
+ * syncfs, the journal put in place and the directory flushed, the renames, the directory
+ * flushed again, the journal removed.
  * Like novlst it leaves a YESTERDA.<n> or RECORD.<n> whose new bytes equal its old ones as it
  * is.
  *
@@ -518,13 +520,34 @@ int main(int argc, char **argv) {
   }
   if (scan_only) return 0;
 
-  /* The commit: one flush of the file system, the renames, the directory's flush. */
+  /* The commit, as novlst's: a journal of the renames written to a temporary file beside
+   * the others, one flush of the file system, the journal put in place and the directory
+   * flushed, the renames, the directory flushed, the journal removed. */
+  if (pending_count == 0) return 0;
+  static const char journal[] = "FLOOR.JNL", journal_temporary[] = ".FLOOR.JNL.floor-0";
+  size_t journal_cap = 64 + pending_count * 96, journal_len = 0;
+  char *journal_text = malloc(journal_cap);
+  journal_len += (size_t)snprintf(journal_text, journal_cap, "floor journal 1\n");
+  for (size_t i = 0; i < pending_count; ++i) {
+    journal_len += (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
+                                    "rename %zu %zu\n%s\n%s\n", strlen(pending[i].temporary),
+                                    strlen(pending[i].target), pending[i].temporary,
+                                    pending[i].target);
+  }
+  journal_len += (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
+                                  "end %zu\n", pending_count);
+  int fd = open(journal_temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 || write(fd, journal_text, journal_len) != (ssize_t)journal_len || close(fd) != 0) {
+    die("cannot write", journal_temporary);
+  }
   if (syncfs(dir) != 0) die("cannot flush", ".");
+  if (rename(journal_temporary, journal) != 0 || fsync(dir) != 0) die("cannot put", journal);
   for (size_t i = 0; i < pending_count; ++i) {
     if (rename(pending[i].temporary, pending[i].target) != 0) {
       die("cannot rename", pending[i].temporary);
     }
   }
-  if (fsync(dir) != 0 || close(dir) != 0) die("cannot flush", ".");
+  if (fsync(dir) != 0) die("cannot flush", ".");
+  if (unlink(journal) != 0 || close(dir) != 0) die("cannot remove", journal);
   return 0;
 }

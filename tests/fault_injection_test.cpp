@@ -377,9 +377,10 @@ TEST_F(FaultInjectionTest, AConferenceListedTwiceKeepsItsFirstPassWhenTheSecondF
   if (today() != date_) GTEST_SKIP() << "the date changed during the test";
   // The second pass writes what the first did.
   EXPECT_EQ(states(directory), "AAABBBBBB");
-  // Three files per pass, then the journal.
-  ASSERT_NE(readFile(counts).find("write 7\n"), std::string::npos) << readFile(counts);
-  for (long k = 1; k <= 7; ++k) {
+  // Three files in the first pass; the second finds the statistics it would write in the
+  // first pass's pending files, which stand, and writes only its bulletin; then the journal.
+  ASSERT_NE(readFile(counts).find("write 5\n"), std::string::npos) << readFile(counts);
+  for (long k = 1; k <= 5; ++k) {
     SCOPED_TRACE("full disk at write " + std::to_string(k));
     makeInstallation(directory);
     writeFile(directory + "/NOVLST.CNF", crlf({"0", "0"}));
@@ -388,7 +389,7 @@ TEST_F(FaultInjectionTest, AConferenceListedTwiceKeepsItsFirstPassWhenTheSecondF
                                                {"NOVLST_FAULT_AT", std::to_string(k)}}));
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
     EXPECT_EQ(outcome.status, 101) << outcome.err;
-    EXPECT_EQ(states(directory), k >= 4 && k <= 6 ? "AAABBBBBB" : "BBBBBBBBB");
+    EXPECT_EQ(states(directory), k == 4 ? "AAABBBBBB" : "BBBBBBBBB");
     EXPECT_EQ(readFile(directory + "/NOVLST.CNF"), crlf({"0", "0"}));
     writeFile(directory + "/NOVLST.CNF", inputs_.at("NOVLST.CNF"));
     expectOnlyKnownFiles(directory);

@@ -131,8 +131,12 @@ class LineFile {
 
  private:
   enum class Mode { kBound, kReading, kWriting };
+  static constexpr std::size_t kBlockSize = 128 * 1024;
 
-  int peekByte();  // next byte (0..255) or -1 at the physical end
+  void takeBlockIfNone();  // gives the file its block, a kept one where there is one
+  void closeReading();
+  void finishWriting();  // flushes and hands the written file on (see close())
+  int peekByte();        // next byte (0..255) or -1 at the physical end
   bool fill();     // reads the next block; false at the physical end
   void skipRestOfLine();
   void flush();

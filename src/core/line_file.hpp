@@ -137,7 +137,7 @@ class LineFile {
   void closeReading();
   void finishWriting();  // flushes and hands the written file on (see close())
   int peekByte();        // next byte (0..255) or -1 at the physical end
-  bool fill();     // reads the next block; false at the physical end
+  bool fill();           // reads the next block; false at the physical end
   void skipRestOfLine();
   void flush();
   void writeBytes(const char* data, std::size_t size);

@@ -1,10 +1,9 @@
 // Probing a LineFile: whether its path names a regular file that can be read, and why not;
 // a present file stays open for the openRead that follows.
-#include "core/line_file.hpp"
-
 #include <cerrno>
 #include <cstring>
 
+#include "core/line_file.hpp"
 
 std::string Presence::describe() const {
   switch (state) {
@@ -55,4 +54,3 @@ void LineFile::dropChecked() {
   if (checked_ != platform::kNoFile) (void)platform::closeFile(checked_);
   checked_ = platform::kNoFile;
 }
-

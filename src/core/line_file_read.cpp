@@ -1,13 +1,12 @@
 // Reading a LineFile: its blocks, its lines with their three kinds of line end and the
 // Ctrl-Z that ends a file, its numbers, and the search of a block for the lines that hold a
 // pattern at a column (the date of an upload listing's entries).
-#include "core/line_file.hpp"
-
 #include <bit>
 #include <cstring>
 
 #include "core/byte_search.hpp"
 #include "core/file_error.hpp"
+#include "core/line_file.hpp"
 #include "core/numbers.hpp"
 
 namespace {

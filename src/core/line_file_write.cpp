@@ -1,11 +1,10 @@
 // Writing a LineFile: never in place for a regular file, but into a temporary file beside
 // its target that only a whole write puts in place, at the run's commit or, outside a run,
 // at close(); devices and pipes are written in place.
-#include "core/line_file.hpp"
-
 #include <cstring>
 
 #include "core/file_error.hpp"
+#include "core/line_file.hpp"
 #include "core/numbers.hpp"
 #include "core/pending_writes.hpp"
 

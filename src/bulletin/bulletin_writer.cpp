@@ -49,12 +49,12 @@ void writeDefaultTop(LineFile& bulletin, const ShortText& colour1, const ShortTe
   bulletin.writeLine(colour1 + kDashes);
 }
 
-MacroValues macroValues(const BulletinFigures& figures, const RunStamps& stamps) {
+MacroValues macroValues(const BulletinFigures& figures) {
   MacroValues values;
   values.bytes = figures.today.bytes;
   values.files = figures.today.files;
-  values.runTime = stamps.runTime;
-  values.runDate = stamps.runDate;
+  values.runTime = figures.runTime;
+  values.runDate = figures.runDate;
   values.recordBytes = figures.record.bytesText;
   values.recordFiles = figures.record.files;
   values.recordDate = figures.record.date;
@@ -108,20 +108,19 @@ std::string bulletinParts(BulletinTemplates& templates) {
 }
 
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
-                   const Settings& settings, const RunStamps& stamps,
-                   BulletinTemplates& templates) {
-  const MacroValues values = macroValues(figures, stamps);
+                   const BulletinColours& colours, BulletinTemplates& templates) {
+  const MacroValues values = macroValues(figures);
   LineFile bulletin;
   bulletin.bindOwnFile(ownFileName("NOVLST." + figures.conferenceNumber.str()));
   bulletin.openWrite();
   if (!copyTemplate("NOVLST.TOP", templates, bulletin, values)) {
-    writeDefaultTop(bulletin, settings.colour1, settings.colour2, stamps.runDate);
+    writeDefaultTop(bulletin, colours.colour1, colours.colour2, figures.runDate);
   }
   for (int n = 1; n <= packed.current; ++n) {
-    bulletin.writeLine(centredNameLine(settings.fileColour, packed.lines[n], packed.hidden[n]));
+    bulletin.writeLine(centredNameLine(colours.fileColour, packed.lines[n], packed.hidden[n]));
   }
   if (!copyTemplate("NOVLST.BOT", templates, bulletin, values)) {
-    writeDefaultFooter(bulletin, settings.colour1, settings.colour2, values);
+    writeDefaultFooter(bulletin, colours.colour1, colours.colour2, values);
   }
   bulletin.close();
 }

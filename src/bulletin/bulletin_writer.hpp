@@ -9,17 +9,24 @@
 #include "bulletin/bulletin_templates.hpp"
 #include "bulletin/macros.hpp"
 #include "core/line_file.hpp"
-#include "run/clock.hpp"
-#include "run/pass_state.hpp"
-#include "run/settings.hpp"
+#include "host/pass_state.hpp"
 #include "stats/day_stats.hpp"
 #include "stats/history.hpp"
 #include "stats/record.hpp"
+
+// The colour codes a bulletin is written in.
+struct BulletinColours {
+  ShortText fileColour;  // in front of each name line
+  ShortText colour1;     // border, labels
+  ShortText colour2;     // values, the title
+};
 
 // What one bulletin shows.
 struct BulletinFigures {
   ShortText conferenceNumber;  // numberText(conference): the bulletin's extension
   ShortText conferenceName;
+  ShortText runDate;  // month-day-year, "03-05-96"
+  ShortText runTime;  // "21:30:05"
   DayStats today;
   History history;  // after its update
   Record record;    // after its update
@@ -29,7 +36,7 @@ struct BulletinFigures {
 // Throws FileError when a template or the bulletin fails; the bulletin is replaced only when
 // it was written whole.
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
-                   const Settings& settings, const RunStamps& stamps, BulletinTemplates& templates);
+                   const BulletinColours& colours, BulletinTemplates& templates);
 
 // Reads the templates a bulletin is made of, as writeBulletin does, and writes nothing: what
 // a dry run checks. Returns what the bulletin's top and bottom are: "NOVLST.TOP" or "default

@@ -116,10 +116,8 @@ TEST_F(BulletinStepTest, AnEmptyDayWritesTheDefaultSections) {
 }
 
 TEST_F(BulletinStepTest, WritesTheWholeBulletinWithEachColourInItsPlace) {
-  run_->settings.fileColour = "@X0A";
-  run_->settings.nukeColour = "@X0C";
-  run_->settings.colour1 = "@X01";
-  run_->settings.colour2 = "@X02";
+  run_->nameColours = {"@X0A", "@X0C"};
+  run_->colours = {"@X0A", "@X01", "@X02"};
   writeFile("YESTERDA.3", "03-04-96\r\n700\r\n7\r\n2\r\n03-01-96\r\n10\r\n1\r\n0\r\n");
   writeFile("RECORD.3", "9000\r\n40\r\n01-02-96\r\n4\r\n");
   writeFile("NOVLST.3", "yesterday's bulletin\r\n");
@@ -211,10 +209,11 @@ TEST_F(BulletinStepTest, TemplatesReplaceTheDefaultSections) {
     c.install();
     auto run = std::make_unique<RunContext>();
     run->stamps = run_->stamps;
-    run->pass.conference = 3;
-    run->pass.conferenceName = "Main Board";
+    run->conference = 3;
+    run->conferenceName = "Main Board";
     resetPassState(run->pass);
-    examineEntry("A.ZIP             1000 03-05-96  Upload", "03-05-96", run->settings, run->pass);
+    examineEntry("A.ZIP             1000 03-05-96  Upload", "03-05-96", run->nameColours,
+                 run->pass);
     runBulletinStep(*run);
     EXPECT_EQ(readFile("NOVLST.3"), c.expected);
   }

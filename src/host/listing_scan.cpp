@@ -33,7 +33,7 @@ std::int16_t incremented(std::int16_t count) {
 
 }  // namespace
 
-void packName(std::string_view name, bool nuked, const Settings& settings, PackedLines& packed) {
+void packName(std::string_view name, bool nuked, const NameColours& colours, PackedLines& packed) {
   // The separating space and the new name's colour codes do not count towards the limit.
   if (packed.lines[packed.current].size() + name.size() > kLineLimit) {
     if (packed.current == PackedLines::kMaxLines) return;
@@ -44,9 +44,9 @@ void packName(std::string_view name, bool nuked, const Settings& settings, Packe
   ShortText& line = packed.lines[packed.current];
   if (!line.empty()) line += ' ';
   if (nuked) {
-    line += settings.nukeColour;
+    line += colours.nukeColour;
     line += name;
-    line += settings.fileColour;
+    line += colours.fileColour;
     packed.hidden[packed.current] =
         static_cast<std::int16_t>(packed.hidden[packed.current] + kHiddenPerNukedName);
   } else {
@@ -79,7 +79,7 @@ bool fastSearchable(std::string_view runDate) {
 
 }  // namespace
 
-void examineEntry(std::string_view line, std::string_view runDate, const Settings& settings,
+void examineEntry(std::string_view line, std::string_view runDate, const NameColours& colours,
                   PassState& pass) {
   if (!datedOn(line, runDate)) return;
   pass.filesToday = incremented(pass.filesToday);
@@ -103,10 +103,11 @@ void examineEntry(std::string_view line, std::string_view runDate, const Setting
     pass.bytesToday = static_cast<std::int32_t>(static_cast<std::uint32_t>(pass.bytesToday) +
                                                 static_cast<std::uint32_t>(parseNumber(size)));
   }
-  packName(name, nuked, settings, pass.packed);
+  packName(name, nuked, colours, pass.packed);
 }
 
-ListingScan scanListing(std::string_view path, std::string_view runDate, const Settings& settings) {
+ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
+                        const NameColours& colours) {
   ListingScan scan;
   LineFile listing;
   listing.bind(path);
@@ -118,10 +119,10 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, const S
     scan.empty = true;
     return scan;
   }
-  for (int line = 0; line < settings.headerHeight; ++line) (void)listing.readLine();
+  for (int line = 0; line < headerHeight; ++line) (void)listing.readLine();
   PassState& day = scan.day;
   auto examine = [&](std::string_view line) {
-    if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, settings, day);
+    if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, colours, day);
   };
   // Nearly every line of a long listing is a description or of another day: only the lines
   // with the run date at the date column are found and examined.

@@ -3,33 +3,42 @@
 // names into the bulletin's name lines. It only reads; what it found is its result.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/line_file.hpp"
-#include "run/pass_state.hpp"
-#include "run/settings.hpp"
+#include "core/short_text.hpp"
+#include "host/pass_state.hpp"
+
+// The colours that set a nuked name off in the name lines: the nuke colour in front of it,
+// the file colour behind it, where the line's plain names go on.
+struct NameColours {
+  ShortText fileColour;
+  ShortText nukeColour;
+};
 
 struct ListingScan {
   Presence presence;   // of the listing; nothing was read unless present
   bool empty = false;  // present, but at its end at once (0 bytes, or a Ctrl-Z first)
-  // The day's counts and name lines (conference, name and listing path are not set).
-  PassState day;
+  PassState day;       // the day's counts and name lines
   bool scanned() const { return presence.present() && !empty; }
 };
 
-// Scans the listing at `path`. A missing or empty listing gives a result that is not
-// scanned(). Throws FileError when a guarded operation fails.
-ListingScan scanListing(std::string_view path, std::string_view runDate, const Settings& settings);
+// Scans the listing at `path`, its first `headerHeight` lines skipped as its header. A missing
+// or empty listing gives a result that is not scanned(). Throws FileError when a guarded
+// operation fails.
+ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
+                        const NameColours& colours);
 
 // Examines one listing line that is not empty and does not begin with a space: when its
 // date field (column 24 to the next space) equals `runDate`, the entry is counted and its
 // name packed. The name is the first field and the size the next; but a first field of more
 // than 12 characters whose characters from the 13th on are all digits is a name of 12 and
 // the size right behind it, as the host's fixed columns leave a 9-digit size.
-void examineEntry(std::string_view line, std::string_view runDate, const Settings& settings,
+void examineEntry(std::string_view line, std::string_view runDate, const NameColours& colours,
                   PassState& pass);
 
 // Appends a name to the packed lines, opening a new line when the current one would pass 79
 // characters. A name that would open line 201 is left out. Nuked names go between the nuke
 // colour and the file colour, and add 8 to the line's hidden width.
-void packName(std::string_view name, bool nuked, const Settings& settings, PackedLines& packed);
+void packName(std::string_view name, bool nuked, const NameColours& colours, PackedLines& packed);

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "run/pass_state.hpp"
-#include "run/settings.hpp"
+#include "host/pass_state.hpp"
 
 namespace {
 
 constexpr const char* kToday = "03-05-96";
+// The colours of a NOVLST.CFG as a first run creates it.
+const NameColours kColours{"@X08", "@X0F"};
 
 // An entry line laid out as the host writes it: the name, the size right-aligned so that one
 // space stands in front of the date, the date from `dateColumn` (24 on a real listing), then
@@ -86,11 +87,11 @@ TEST(ListingScanTest, ExaminesOneEntryLine) {
       {"no size: the date is taken as the size", "A.ZIP" + std::string(18, ' ') + kToday, 1, 0, 0,
        "A.ZIP", 0},
   };
-  const Settings settings;
+  const NameColours colours = kColours;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto pass = freshPass();
-    examineEntry(c.line, kToday, settings, *pass);
+    examineEntry(c.line, kToday, colours, *pass);
     EXPECT_EQ(pass->filesToday, c.files);
     EXPECT_EQ(pass->nukedToday, c.nuked);
     EXPECT_EQ(pass->bytesToday, c.bytes);
@@ -130,11 +131,11 @@ TEST(ListingScanTest, SplitsANameFromItsSizeInTheHostsFixedColumns) {
       {line("ABCDEFGH.ZIP*", " 5"), 5, "ABCDEFGH.ZIP*"},
       {line("2026-12-22_backup_01", " 5"), 5, "2026-12-22_backup_01"},
   };
-  const Settings settings;
+  const NameColours colours = kColours;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     auto pass = freshPass();
-    examineEntry(c.line, kToday, settings, *pass);
+    examineEntry(c.line, kToday, colours, *pass);
     EXPECT_EQ(pass->filesToday, 1);
     EXPECT_EQ(pass->nukedToday, 0);
     EXPECT_EQ(pass->bytesToday, c.bytes);
@@ -144,11 +145,11 @@ TEST(ListingScanTest, SplitsANameFromItsSizeInTheHostsFixedColumns) {
 
 TEST(ListingScanTest, CountsAndPacksTheDaysEntriesTogether) {
   // Two of today, one nuked, and one of the day before.
-  const Settings settings;
+  const NameColours colours = kColours;
   auto pass = freshPass();
-  examineEntry(entry("A.ZIP", "1000", kToday), kToday, settings, *pass);
-  examineEntry(entry("B.ZIP", "*", kToday), kToday, settings, *pass);
-  examineEntry(entry("C.ZIP", "500", "03-04-96"), kToday, settings, *pass);
+  examineEntry(entry("A.ZIP", "1000", kToday), kToday, colours, *pass);
+  examineEntry(entry("B.ZIP", "*", kToday), kToday, colours, *pass);
+  examineEntry(entry("C.ZIP", "500", "03-04-96"), kToday, colours, *pass);
   EXPECT_EQ(pass->filesToday, 2);
   EXPECT_EQ(pass->nukedToday, 1);
   EXPECT_EQ(pass->bytesToday, 1000);
@@ -158,26 +159,26 @@ TEST(ListingScanTest, CountsAndPacksTheDaysEntriesTogether) {
 }
 
 TEST(ListingScanTest, ByteTotalWrapsAt32Bits) {
-  const Settings settings;
+  const NameColours colours = kColours;
   auto pass = freshPass();
-  examineEntry(entry("A.ZIP", "2147483647", kToday), kToday, settings, *pass);
+  examineEntry(entry("A.ZIP", "2147483647", kToday), kToday, colours, *pass);
   EXPECT_EQ(pass->bytesToday, 2147483647);
-  examineEntry(entry("B.ZIP", "1", kToday), kToday, settings, *pass);
+  examineEntry(entry("B.ZIP", "1", kToday), kToday, colours, *pass);
   EXPECT_EQ(pass->bytesToday, INT32_MIN);
-  examineEntry(entry("C.ZIP", "-1", kToday), kToday, settings, *pass);
+  examineEntry(entry("C.ZIP", "-1", kToday), kToday, colours, *pass);
   EXPECT_EQ(pass->bytesToday, 2147483647);
 }
 
 TEST(ListingScanTest, SixTwelveCharacterNamesFillALine) {
-  const Settings settings;
+  const NameColours colours = kColours;
   auto pass = freshPass();
-  for (int n = 1; n <= 6; ++n) packName(name12(n), false, settings, pass->packed);
+  for (int n = 1; n <= 6; ++n) packName(name12(n), false, colours, pass->packed);
   const std::string firstLine = name12(1) + " " + name12(2) + " " + name12(3) + " " + name12(4) +
                                 " " + name12(5) + " " + name12(6);
   EXPECT_EQ(pass->packed.lines[1].view(), firstLine);
   EXPECT_EQ(firstLine.size(), 77u);
   EXPECT_EQ(pass->packed.current, 1);
-  packName(name12(7), false, settings, pass->packed);  // 77 + 12 > 79
+  packName(name12(7), false, colours, pass->packed);  // 77 + 12 > 79
   EXPECT_EQ(pass->packed.current, 2);
   EXPECT_EQ(pass->packed.lines[1].view(), firstLine);
   EXPECT_EQ(pass->packed.lines[2].view(), name12(7));
@@ -202,7 +203,7 @@ TEST(ListingScanTest, LineBreaksWhenLineAndNameExceed79) {
       // A name longer than 79 opens a new line even after an empty one, which stays empty.
       {0, 80, true},
   };
-  const Settings settings;
+  const NameColours colours = kColours;
   for (const Case& c : cases) {
     SCOPED_TRACE("line of " + std::to_string(c.lineLength) + ", name of " +
                  std::to_string(c.nameLength));
@@ -210,7 +211,7 @@ TEST(ListingScanTest, LineBreaksWhenLineAndNameExceed79) {
     const std::string existing(c.lineLength, 'x');
     const std::string name(c.nameLength, 'n');
     pass->packed.lines[1] = existing;
-    packName(name, false, settings, pass->packed);
+    packName(name, false, colours, pass->packed);
     if (c.breaks) {
       EXPECT_EQ(pass->packed.current, 2);
       EXPECT_EQ(pass->packed.lines[1].view(), existing);
@@ -223,9 +224,9 @@ TEST(ListingScanTest, LineBreaksWhenLineAndNameExceed79) {
 }
 
 TEST(ListingScanTest, FourNukedTwelveCharacterNamesFillALine) {
-  const Settings settings;
+  const NameColours colours = kColours;
   auto pass = freshPass();
-  for (int n = 1; n <= 5; ++n) packName(name12(n), true, settings, pass->packed);
+  for (int n = 1; n <= 5; ++n) packName(name12(n), true, colours, pass->packed);
   std::string firstLine;
   for (int n = 1; n <= 4; ++n) {
     if (n > 1) firstLine += " ";
@@ -240,22 +241,22 @@ TEST(ListingScanTest, FourNukedTwelveCharacterNamesFillALine) {
 }
 
 TEST(ListingScanTest, HiddenWidthIsEightWhateverTheColourCodes) {
-  Settings settings;
-  settings.nukeColour = "@X0F@X01";
-  settings.fileColour = "";
+  NameColours colours = kColours;
+  colours.nukeColour = "@X0F@X01";
+  colours.fileColour = "";
   auto pass = freshPass();
-  packName("A.ZIP", false, settings, pass->packed);
-  packName("B.ZIP", true, settings, pass->packed);
+  packName("A.ZIP", false, colours, pass->packed);
+  packName("B.ZIP", true, colours, pass->packed);
   EXPECT_EQ(pass->packed.lines[1].view(), "A.ZIP @X0F@X01B.ZIP");
   EXPECT_EQ(pass->packed.hidden[1], 8);
 }
 
 TEST(ListingScanTest, NamesPastLine200AreLeftOutButCounted) {
-  const Settings settings;
+  const NameColours colours = kColours;
   auto pass = freshPass();
   // 1200 names of 12 characters fill the 200 lines, six to a line.
   for (int n = 1; n <= 1200; ++n) {
-    examineEntry(entry(name12(n), "1", kToday), kToday, settings, *pass);
+    examineEntry(entry(name12(n), "1", kToday), kToday, colours, *pass);
   }
   EXPECT_EQ(pass->packed.current, 200);
   const std::string lastLine = name12(1195) + " " + name12(1196) + " " + name12(1197) + " " +
@@ -263,8 +264,8 @@ TEST(ListingScanTest, NamesPastLine200AreLeftOutButCounted) {
   ASSERT_EQ(pass->packed.lines[200].view(), lastLine);
 
   // The next names would open line 201: they are counted but not packed.
-  examineEntry(entry(name12(1201), "*", kToday), kToday, settings, *pass);
-  examineEntry(entry(name12(1202), "10", kToday), kToday, settings, *pass);
+  examineEntry(entry(name12(1201), "*", kToday), kToday, colours, *pass);
+  examineEntry(entry(name12(1202), "10", kToday), kToday, colours, *pass);
   EXPECT_EQ(pass->filesToday, 1202);
   EXPECT_EQ(pass->nukedToday, 1);
   EXPECT_EQ(pass->bytesToday, 1210);

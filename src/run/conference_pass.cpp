@@ -66,10 +66,10 @@ bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
 
 void reportBeyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
   console::sayLine(7, "Error! (Conference dont exist)");
-  const std::string end = found.lineCount == 0 ? "is empty"
-                                               : "ends at " + lineText(found.lineCount) +
-                                                     ", before conference " +
-                                                     std::to_string(conference);
+  const std::string end = found.lineCount == 0
+                              ? "is empty"
+                              : "ends at " + lineText(found.lineCount) + ", before conference " +
+                                    std::to_string(conference);
   reportSkippedConference(conference, "conference file", found.conferenceFile,
                           end + "; the conference file holds " + heldConferences(found.lineCount));
 }
@@ -88,6 +88,15 @@ void reportListingFailure(std::int32_t conference, const HostFiles::Conference& 
                             presenceReason(scan.presence, found.listing) + " (" +
                                 lineText(pathLine) + " of the conference file)");
   }
+}
+
+// What the scan and the writer take of the settings.
+NameColours nameColours(const Settings& settings) {
+  return {settings.fileColour, settings.nukeColour};
+}
+
+BulletinColours bulletinColours(const Settings& settings) {
+  return {settings.fileColour, settings.colour1, settings.colour2};
 }
 
 DayStats todayStats(const RunStamps& stamps, const PassState& day) {
@@ -166,7 +175,8 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   console::sayLine(8, "Reading ", 7, found.name);
 
   // 2. Scan its listing into the day's figures.
-  const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate, run.settings);
+  const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,
+                                       run.settings.headerHeight, nameColours(run.settings));
   if (!scan.scanned()) {
     reportListingFailure(conference, found, scan);
     return false;
@@ -177,8 +187,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
-    warnOfBackwardsDate(run, conference, conferenceNumber,
-                        rolledHistory(conferenceNumber, today));
+    warnOfBackwardsDate(run, conference, conferenceNumber, rolledHistory(conferenceNumber, today));
     const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
     showDryRun(run, found, today, record, conferenceNumber, bulletinParts(templates));
     return true;
@@ -190,6 +199,8 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   BulletinFigures figures;
   figures.conferenceNumber = conferenceNumber;
   figures.conferenceName = found.name;
+  figures.runDate = run.stamps.runDate;
+  figures.runTime = run.stamps.runTime;
   figures.today = today;
   const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
   figures.history = updateHistory(conferenceNumber, today);
@@ -197,6 +208,6 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   figures.record = applyRecordUpdate(conferenceNumber, record);
 
   // 4. Write the bulletin.
-  writeBulletin(figures, day.packed, run.settings, run.stamps, templates);
+  writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);
   return true;
 }

@@ -115,7 +115,8 @@ ListingScan scan(const RunContext& run, std::string_view listing) {
   fuzz::writeBytes("DIR", listing);
   std::string console;
   console::captureInto(&console);
-  ListingScan scanned = scanListing("DIR", run.stamps.runDate, run.settings);
+  const NameColours colours{run.settings.fileColour, run.settings.nukeColour};
+  ListingScan scanned = scanListing("DIR", run.stamps.runDate, run.settings.headerHeight, colours);
   console::captureInto(nullptr);
   return scanned;
 }

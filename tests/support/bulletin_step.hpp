@@ -1,6 +1,6 @@
 // Test fixture of the bulletin step of a pass, shared by its tests on every system and by
-// those only POSIX can run: a run's settings, stamps and pass state in a temporary directory,
-// the console captured, and the steps from the console line to the bulletin.
+// those only POSIX can run: a run's colours, date and time and pass state in a temporary
+// directory, the console captured, and the steps from the console line to the bulletin.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +13,22 @@
 #include "core/file_error.hpp"
 #include "core/numbers.hpp"
 #include "host/listing_scan.hpp"
-#include "run/pass_state.hpp"
+#include "host/pass_state.hpp"
 #include "support/temp_dir.hpp"
 
-// What the bulletin steps of a pass work from.
+// What the bulletin steps of a pass work from: the colours of a NOVLST.CFG as a first run
+// creates it, the run's date and time, and the conference with what its listing scan found.
+struct RunDateAndTime {
+  ShortText runDate;
+  ShortText runTime;
+};
+
 struct RunContext {
-  Settings settings;
-  RunStamps stamps;
+  NameColours nameColours{"@X08", "@X0F"};
+  BulletinColours colours{"@X08", "@X08", "@X07"};
+  RunDateAndTime stamps;
+  std::int32_t conference = 0;
+  ShortText conferenceName;
   PassState pass;
   BulletinTemplates templates;
 };
@@ -27,17 +36,19 @@ struct RunContext {
 // The steps that end a pass with a listing, in the order the pass runs them: the console
 // line, the history, the record, the bulletin.
 inline void runBulletinStep(RunContext& run) {
-  console::sayLine(8, "Creating bulletin for ", 7, run.pass.conferenceName);
+  console::sayLine(8, "Creating bulletin for ", 7, run.conferenceName);
   BulletinFigures figures;
-  figures.conferenceNumber = numberText(run.pass.conference);
-  figures.conferenceName = run.pass.conferenceName;
+  figures.conferenceNumber = numberText(run.conference);
+  figures.conferenceName = run.conferenceName;
+  figures.runDate = run.stamps.runDate;
+  figures.runTime = run.stamps.runTime;
   figures.today.date = run.stamps.runDate;
   figures.today.bytes = numberText(run.pass.bytesToday);
   figures.today.files = numberText(run.pass.filesToday);
   figures.today.nuked = numberText(run.pass.nukedToday);
   figures.history = updateHistory(figures.conferenceNumber, figures.today);
   figures.record = updateRecord(figures.conferenceNumber, run.pass.bytesToday, figures.today);
-  writeBulletin(figures, run.pass.packed, run.settings, run.stamps, run.templates);
+  writeBulletin(figures, run.pass.packed, run.colours, run.templates);
 }
 
 inline const std::string kDashes(77, '-');
@@ -60,8 +71,8 @@ class BulletinStepTest : public ::testing::Test {
   BulletinStepTest() : run_(std::make_unique<RunContext>()) {
     run_->stamps.runDate = "03-05-96";
     run_->stamps.runTime = "21:30:05";
-    run_->pass.conference = 3;
-    run_->pass.conferenceName = "Main Board";
+    run_->conference = 3;
+    run_->conferenceName = "Main Board";
     resetPassState(run_->pass);
   }
 
@@ -70,7 +81,7 @@ class BulletinStepTest : public ::testing::Test {
     std::string line = name + " ";
     line.append(22 - line.size() - size.size(), ' ');
     line += size + " " + std::string(run_->stamps.runDate) + "  Uploaded file";
-    examineEntry(line, run_->stamps.runDate, run_->settings, run_->pass);
+    examineEntry(line, run_->stamps.runDate, run_->nameColours, run_->pass);
   }
 
   std::string defaultTop() const {

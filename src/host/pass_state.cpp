@@ -1,4 +1,4 @@
-#include "run/pass_state.hpp"
+#include "host/pass_state.hpp"
 
 void resetPassState(PassState& pass) {
   pass.bytesToday = 0;

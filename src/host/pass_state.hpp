@@ -1,6 +1,6 @@
-// PassState: what one conference pass gathers, from the number in the conference list to the
-// counts and packed name lines of the day. The listing scan returns a fresh one per pass; a
-// new value is already reset, and resetPassState() brings a used one back to that state.
+// PassState: what the listing scan of one conference gathers, the counts of the day and its
+// names packed into the bulletin's lines. The scan returns a fresh one per pass; a new value
+// is already reset, and resetPassState() brings a used one back to that state.
 #pragma once
 
 #include <array>
@@ -20,10 +20,6 @@ struct PackedLines {
 };
 
 struct PassState {
-  // The number as read from NOVLST.CNF; a pass looks up only 0 to 32767.
-  std::int32_t conference = 0;
-  ShortText conferenceName;
-  ShortText listingPath;
   std::int16_t filesToday = 0;
   std::int16_t nukedToday = 0;
   std::int32_t bytesToday = 0;

@@ -100,6 +100,8 @@ generate w1 --conferences 20 --listing-lines 100000
 generate w2 --conferences 1000 --listing-lines 20
 generate m10k --conferences 1 --listing-lines 10000 --today-share 0.001
 generate m1m --conferences 1 --listing-lines 1000000 --today-share 0.001
+# The generated files written out before anything is timed.
+sync -f "$scratch"
 
 {
   echo "date:     $(date)"

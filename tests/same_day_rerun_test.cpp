@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "run/command_line.hpp"
 #include "run/driver.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
@@ -20,8 +21,8 @@ void writeBoard() {
   writeFile("MAIN.LST", "A.ZIP            1000  03-05-26  An upload\r\n");
 }
 
-// A run at 03-05-26 21:30:05, the day of the board's one upload; the console is caught.
-void runOnTheUploadDay() {
+// A run at 03-05-26 21:30:05, the day of the board's one upload; gives the console.
+std::string runOnTheUploadDay(const Options& options = {}) {
   ClockReading clock;
   clock.year = 2026;
   clock.month = 3;
@@ -31,9 +32,10 @@ void runOnTheUploadDay() {
   clock.second = 5;
   std::string console;
   console::captureInto(&console);
-  const int status = runNovlst(clock);
+  const int status = runNovlst(clock, options);
   console::captureInto(nullptr);
   EXPECT_EQ(status, 0) << console;
+  return console;
 }
 
 // Dates the file back by a year and gives its time stamp then: a file that stands keeps it,
@@ -58,6 +60,12 @@ TEST(SameDayRerunTest, ARerunLeavesTheStatisticsFilesAndRewritesTheBulletin) {
   const auto historyTime = backdate("YESTERDA.0");
   const auto recordTime = backdate("RECORD.0");
   const auto bulletinTime = backdate("NOVLST.0");
+
+  // A dry run tells it: a run would write the bulletin alone.
+  Options dryRun;
+  dryRun.dryRun = true;
+  const std::string shown = runOnTheUploadDay(dryRun);
+  EXPECT_NE(shown.find("  A run writes:    NOVLST.0\n"), std::string::npos) << shown;
 
   runOnTheUploadDay();
   EXPECT_EQ(readFile("YESTERDA.0"), history);

@@ -134,21 +134,21 @@ void sayPathLine(std::string_view label, const ResolvedPath& path) {
 
 // What a dry run shows of a conference that would get its bulletin.
 void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
-                const RecordUpdate& record, const ShortText& conferenceNumber,
-                std::string_view bulletinFrom) {
+                const History& history, const RecordUpdate& record,
+                const ShortText& conferenceNumber, std::string_view bulletinFrom) {
   sayPathLine("  PCBOARD.DAT:     ", found.mainFile);
   sayPathLine("  Conference file: ", found.conferenceFile);
   sayPathLine("  Listing:         ", found.listing);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
-  const std::string history = ownFileName("YESTERDA." + conferenceNumber.str());
-  const std::string bulletin = ownFileName("NOVLST." + conferenceNumber.str());
-  if (record.rewrite) {
-    const std::string recordName = ownFileName("RECORD." + conferenceNumber.str());
-    console::sayLine(7, {"  A run writes:    ", history, ", ", recordName, ", ", bulletin});
-  } else {
-    console::sayLine(7, {"  A run writes:    ", history, ", ", bulletin});
+  // A statistics file that already holds what a run would write is left alone.
+  std::string writes;
+  if (!history.held) writes = ownFileName("YESTERDA." + conferenceNumber.str()) + ", ";
+  if (record.rewrite && !record.held) {
+    writes += ownFileName("RECORD." + conferenceNumber.str()) + ", ";
   }
+  writes += ownFileName("NOVLST." + conferenceNumber.str());
+  console::sayLine(7, {"  A run writes:    ", writes});
   console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
 }
 
@@ -187,9 +187,10 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
-    warnOfBackwardsDate(run, conference, conferenceNumber, rolledHistory(conferenceNumber, today));
+    const History history = rolledHistory(conferenceNumber, today);
+    warnOfBackwardsDate(run, conference, conferenceNumber, history);
     const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
-    showDryRun(run, found, today, record, conferenceNumber, bulletinParts(templates));
+    showDryRun(run, found, today, history, record, conferenceNumber, bulletinParts(templates));
     return true;
   }
 

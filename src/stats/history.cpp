@@ -46,12 +46,20 @@ History readAndRoll(LineFile& file, const DayStats& today) {
   return history;
 }
 
+StatsLines historyLines(const History& history) {
+  StatsLines lines;
+  addDay(lines, history.latest);
+  addDay(lines, history.previous);
+  return lines;
+}
+
 }  // namespace
 
 History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
   file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
-  const History history = readAndRoll(file, today);
+  History history = readAndRoll(file, today);
+  history.held = file.holdsExactly(historyLines(history).bytes());
   file.close();
   return history;
 }
@@ -61,10 +69,7 @@ History updateHistory(std::string_view conferenceNumber, const DayStats& today) 
   // replaces.
   LineFile file;
   file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
-  const History history = readAndRoll(file, today);
-  StatsLines lines;
-  addDay(lines, history.latest);
-  addDay(lines, history.previous);
-  writeUnlessHeld(file, lines);
+  History history = readAndRoll(file, today);
+  history.held = writeUnlessHeld(file, historyLines(history));
   return history;
 }

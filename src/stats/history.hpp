@@ -11,6 +11,9 @@ struct History {
   DayStats latest;
   DayStats previous;
   ShortText storedDate;  // the latest date the file held before the update; empty without one
+  // The file already holds exactly what the update writes (a rerun on the same day), so it
+  // is left as it stands.
+  bool held = false;
 };
 
 // Reads YESTERDA.<conferenceNumber> if present and rolls it over to `today`, writing nothing.

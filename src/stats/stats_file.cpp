@@ -20,13 +20,14 @@ void StatsLines::add(std::string_view line) {
   data_[size_++] = '\n';
 }
 
-void writeUnlessHeld(LineFile& file, const StatsLines& lines) {
+bool writeUnlessHeld(LineFile& file, const StatsLines& lines) {
   // What the reading found is compared byte for byte: a file with other line ends, more
   // lines or a Ctrl-Z reads as the same figures but is rewritten as a run writes it.
   const bool held = file.holdsExactly(lines.bytes());
   file.close();
-  if (held) return;
+  if (held) return true;
   file.openWrite();
   file.writeText(lines.bytes());
   file.close();
+  return false;
 }

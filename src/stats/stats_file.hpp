@@ -33,6 +33,6 @@ class StatsLines {
 };
 
 // Ends the reading of `file` (bound to the statistics file, open for reading when the file
-// was present), and writes `lines` as its new version unless it held exactly them. Throws
-// FileError when closing or writing fails.
-void writeUnlessHeld(LineFile& file, const StatsLines& lines);
+// was present), and writes `lines` as its new version unless it held exactly them; gives
+// true when it did (nothing was written). Throws FileError when closing or writing fails.
+bool writeUnlessHeld(LineFile& file, const StatsLines& lines);

@@ -5,17 +5,16 @@
 
 #include "core/commit_journal.hpp"
 #include "core/file_error.hpp"
+#include "core/path_parts.hpp"
 
 namespace {
 
 PendingWrites* activeSet = nullptr;
 
-// "dir/name" -> "dir/", "name" -> ".".
+// The directory of `path` as it can be opened: "dir/" of "dir/name", "." of "name".
 std::string directoryOf(const std::string& path) {
-  for (std::size_t end = path.size(); end > 0; --end) {
-    if (platform::isPathSeparator(path[end - 1])) return path.substr(0, end);
-  }
-  return ".";
+  const std::string_view directory = directoryPart(path);
+  return directory.empty() ? std::string(".") : std::string(directory);
 }
 
 }  // namespace

@@ -7,22 +7,13 @@
 #include "core/commit_journal.hpp"
 #include "core/console.hpp"
 #include "core/file_error.hpp"
+#include "core/path_parts.hpp"
 #include "core/platform.hpp"
 #include "run/leftover_temporaries.hpp"
 
 namespace {
 
 constexpr std::uint64_t kLargestJournal = 16 * 1024 * 1024;
-
-// "dir/name" -> "dir/", "name" -> "".
-std::string_view directoryPart(std::string_view path) {
-  for (std::size_t end = path.size(); end > 0; --end) {
-    if (platform::isPathSeparator(path[end - 1])) return path.substr(0, end);
-  }
-  return {};
-}
-
-std::string_view namePart(std::string_view path) { return path.substr(directoryPart(path).size()); }
 
 // A temporary file as a run makes it beside `target`: in its directory, of its pattern.
 bool isTemporaryBeside(std::string_view temporary, std::string_view target) {

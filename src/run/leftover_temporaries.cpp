@@ -1,11 +1,11 @@
 #include "run/leftover_temporaries.hpp"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/file_error.hpp"
 #include "core/own_names.hpp"
+#include "core/path_parts.hpp"
 #include "core/platform.hpp"
 #include "run/interrupted_commit.hpp"
 
@@ -41,19 +41,20 @@ bool isOwnFile(std::string_view name) {
 
 // Whether `name` is one of the files a run reads or writes in the working directory, in any
 // letter case: the templates too, which are read only.
-bool isOwnFileInAnyCase(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return isOwnFile(upper) || upper == "NOVLST.TOP" || upper == "NOVLST.BOT";
+bool isReadOrWrittenOwnFile(std::string_view name) {
+  return isOwnFile(name) || sameOwnName(name, "NOVLST.TOP") || sameOwnName(name, "NOVLST.BOT");
 }
 
-// "dir/name" -> "dir/" and "name"; "name" -> "" and "name".
-std::pair<std::string, std::string> splitPath(const std::string& path) {
-  std::size_t name = path.size();
-  while (name > 0 && !platform::isPathSeparator(path[name - 1])) --name;
-  return {path.substr(0, name), path.substr(name)};
+// The name of the file whose temporary `name` is ("YESTERDA.0" of
+// ".YESTERDA.0.novlst-a8Xk2Q"), or "" when `name` is no temporary of the run's pattern.
+std::string_view temporaryTarget(std::string_view name) {
+  if (name.size() < 1 + kMark.size() + kUniqueLength || name[0] != '.') return {};
+  for (const char c : name.substr(name.size() - kUniqueLength)) {
+    if (!isLetterOrDigit(c)) return {};
+  }
+  const std::string_view rest = name.substr(1, name.size() - 1 - kUniqueLength);
+  if (rest.size() <= kMark.size() || rest.substr(rest.size() - kMark.size()) != kMark) return {};
+  return rest.substr(0, rest.size() - kMark.size());
 }
 
 // Removes the temporaries of a linked own file's target, wherever the link leads.
@@ -62,7 +63,8 @@ void removeTemporariesBeside(const platform::WriteTarget& target) {
   if (target.descriptor || (target.exists && target.facts.kind != platform::Kind::kRegular)) {
     return;
   }
-  const auto [directory, name] = splitPath(target.path);
+  const std::string directory(directoryPart(target.path));
+  const std::string_view name = namePart(target.path);
   std::vector<std::string> names;
   if (platform::listDirectory(directory.empty() ? "." : directory, names) != 0) return;
   for (const std::string& entry : names) {
@@ -73,32 +75,15 @@ void removeTemporariesBeside(const platform::WriteTarget& target) {
 }  // namespace
 
 bool isLeftoverTemporary(std::string_view name) {
-  if (name.size() < 1 + kMark.size() + kUniqueLength || name[0] != '.') return false;
-  const std::string_view unique = name.substr(name.size() - kUniqueLength);
-  for (const char c : unique) {
-    if (!isLetterOrDigit(c)) return false;
-  }
-  const std::string_view rest = name.substr(1, name.size() - 1 - kUniqueLength);
-  if (rest.size() <= kMark.size() || rest.substr(rest.size() - kMark.size()) != kMark) {
-    return false;
-  }
+  const std::string_view target = temporaryTarget(name);
   // The journal's own temporary file is left when a run is killed as it writes it.
-  const std::string_view stem = rest.substr(0, rest.size() - kMark.size());
-  return isOwnFile(stem) || stem == kJournalName;
+  return !target.empty() && (isOwnFile(target) || target == kJournalName);
 }
 
 bool isOwnFileName(std::string_view name) { return isOwnFile(name); }
 
 bool isTemporaryOf(std::string_view name, std::string_view target) {
-  if (name.size() != 1 + target.size() + kMark.size() + kUniqueLength || name[0] != '.' ||
-      name.substr(1, target.size()) != target ||
-      name.substr(1 + target.size(), kMark.size()) != kMark) {
-    return false;
-  }
-  for (const char c : name.substr(name.size() - kUniqueLength)) {
-    if (!isLetterOrDigit(c)) return false;
-  }
-  return true;
+  return !target.empty() && temporaryTarget(name) == target;
 }
 
 void removeLeftoverTemporaries() {
@@ -116,7 +101,7 @@ void removeLeftoverTemporaries(const std::vector<std::string>& names,
   // An own file that is a link is judged here, before anything is written, by the walk
   // that every open of it takes; the temporaries of a trusted one lie beside its target.
   for (const std::string& link : links) {
-    if (!isOwnFileInAnyCase(link)) continue;
+    if (!isReadOrWrittenOwnFile(link)) continue;
     const platform::WriteTarget target = platform::findWriteTarget(link);
     if (target.untrustedLink) throw untrustedLinkError(link, target.path, target.linkOwner);
     removeTemporariesBeside(target);

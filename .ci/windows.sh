@@ -26,14 +26,28 @@ if ((${#missing[@]} > 0)); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-cmake --workflow --preset windows
-
 failures=0
 pass() { printf 'ok:   %s\n' "$1"; }
 fail() {
   printf 'FAIL: %s\n' "$1" >&2
   failures=$((failures + 1))
 }
+
+# Wine now and then fails to start a process on a loaded machine: the test ends at once with
+# no output, before the program ran (once in CI, in 0.01 s where no test under Wine takes less
+# than 0.04 s). So the windows test preset runs a failed test once more; a test that fails
+# twice still fails the workflow. Each test that needed the second run is named here, and its
+# first run's output stays in the log above.
+workflow_log=$(mktemp)
+if ! cmake --workflow --preset windows 2>&1 | tee "$workflow_log"; then
+  rm -f "$workflow_log"
+  exit 1
+fi
+retried=$(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) \.*\*\*\*.*$/\1/p' "$workflow_log" | sort -u)
+rm -f "$workflow_log"
+for test in $retried; do
+  printf 'note: %s failed its first run under Wine and passed the second\n' "$test" >&2
+done
 
 build=build/windows
 version=$(sed -n 's/^project(novlst VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -35,4 +35,17 @@ if [[ ! -f "$ready" ]]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# A program started while no Wine server runs for the prefix starts one, and Wine's services
+# with it, which then hold that program's output open until the server ends: a test seems to
+# run as long as all the others together and keeps a job slot. So the server is started here
+# (kept 60 s after its last program, so that the tests share it) and the services brought up
+# with their output in the log, before the program runs. A server that runs already answers 2.
+(
+  flock 9
+  # Neither may inherit the lock, which they would hold for as long as they run.
+  if wineserver -p60 2>/dev/null 9>&-; then
+    wine wineboot </dev/null >>"$WINEPREFIX.log" 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
+
 exec wine "$@"

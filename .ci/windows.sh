@@ -43,7 +43,8 @@ if ! cmake --workflow --preset windows 2>&1 | tee "$workflow_log"; then
   rm -f "$workflow_log"
   exit 1
 fi
-retried=$(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) \.*\*\*\*.*$/\1/p' "$workflow_log" | sort -u)
+retried=$(sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) \.*\*\*\*\(Failed\|Exception\|Timeout\).*$/\1/p' \
+  "$workflow_log" | sort -u)
 rm -f "$workflow_log"
 for test in $retried; do
   printf 'note: %s failed its first run under Wine and passed the second\n' "$test" >&2

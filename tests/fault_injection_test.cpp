@@ -4,10 +4,8 @@
 // every run each statistics file and bulletin is either exactly as before the run or exactly
 // as a clean run writes it, the files written before the failure come first, no temporary
 // is left behind, and the exit status is the error's code.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/directory_run.hpp"
 #include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
@@ -104,46 +103,17 @@ std::optional<std::string> contentOf(const std::string& path) {
   return readFile(path);
 }
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when the process did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the binary in `directory` with `environment` added to the test's own; standard output
-// and standard error go to files beside the directory. `unprivileged` runs its copy that others
-// can reach as user and group 65534 (the caller has checked that setpriv can do that).
-Outcome runBinary(const std::string& directory,
-                  const std::map<std::string, std::string>& environment,
-                  bool unprivileged = false) {
-  const std::string outPath = directory + ".out";
-  const std::string errPath = directory + ".err";
-  const std::string binary = unprivileged ? reachableByOthers(NOVLST_BINARY) : NOVLST_BINARY;
-  const pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    if (unprivileged) {
-      ::execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-               binary.c_str(), static_cast<char*>(nullptr));
-    } else {
-      ::execl(NOVLST_BINARY, NOVLST_BINARY, static_cast<char*>(nullptr));
-    }
-    ::_exit(127);
-  }
-  int status = 0;
-  Outcome outcome;
-  if (::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    outcome.status = WEXITSTATUS(status);
-  }
-  outcome.out = readFile(outPath);
-  outcome.err = readFile(errPath);
-  return outcome;
+// Runs the binary in `directory` with `environment` added to the test's own. `unprivileged`
+// runs its copy that others can reach as user and group 65534 (the caller has checked that
+// setpriv can do that).
+DirectoryRun runBinary(const std::string& directory,
+                       const std::map<std::string, std::string>& environment,
+                       bool unprivileged = false) {
+  if (!unprivileged) return runInDirectory(directory, {NOVLST_BINARY}, environment);
+  return runInDirectory(directory,
+                        {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                         reachableByOthers(NOVLST_BINARY)},
+                        environment);
 }
 
 // The environment that loads the preload library, from a path LD_PRELOAD can carry (the
@@ -170,7 +140,7 @@ class FaultInjectionTest : public ::testing::Test {
     const std::string clean = root_.path() + "/clean";
     makeInstallation(clean);
     const std::string counts = root_.path() + "/counts";
-    const Outcome outcome =
+    const DirectoryRun outcome =
         runBinary(clean, faultEnvironment({{"NOVLST_FAULT_COUNT_FILE", counts}}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     for (const std::string& name : kOutputs) {
@@ -309,7 +279,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
       for (long k = 1; k <= count; ++k) {
         SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
         makeInstallation(directory);
-        const Outcome outcome =
+        const DirectoryRun outcome =
             runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", kind},
                                                    {"NOVLST_FAULT_AT", std::to_string(k)},
                                                    {"NOVLST_FAULT_ERRNO", failure.errnoName}}));
@@ -348,7 +318,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
         EXPECT_EQ(fileExists(directory + "/NOVLST.JNL"), journalLeft);
         if (journalLeft) {
           // The next run puts the rest in place before anything else, then runs as usual.
-          const Outcome next = runBinary(directory, {});
+          const DirectoryRun next = runBinary(directory, {});
           EXPECT_EQ(next.status, 0) << next.err;
           EXPECT_EQ(next.err.rfind("novlst: completed the interrupted commit of NOVLST.JNL: ", 0),
                     0u)
@@ -384,7 +354,7 @@ TEST_F(FaultInjectionTest, AConferenceListedTwiceKeepsItsFirstPassWhenTheSecondF
     SCOPED_TRACE("full disk at write " + std::to_string(k));
     makeInstallation(directory);
     writeFile(directory + "/NOVLST.CNF", crlf({"0", "0"}));
-    const Outcome outcome =
+    const DirectoryRun outcome =
         runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
                                                {"NOVLST_FAULT_AT", std::to_string(k)}}));
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
@@ -401,7 +371,7 @@ TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {
   for (long k = 1; k <= calls_.at("write"); ++k) {
     SCOPED_TRACE("short write " + std::to_string(k));
     makeInstallation(directory);
-    const Outcome outcome =
+    const DirectoryRun outcome =
         runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
                                                {"NOVLST_FAULT_AT", std::to_string(k)},
                                                {"NOVLST_FAULT_SHORT", "1"}}));
@@ -439,7 +409,7 @@ TEST_F(FaultInjectionTest, AHostFileIsOpenedOnceForItsProbeAndItsReading) {
     SCOPED_TRACE(std::string(row.path) + " " + row.errnoName + " at open " + row.failingOpen +
                  (row.unlink ? " (removed)" : ""));
     makeInstallation(directory);
-    const Outcome outcome = runBinary(
+    const DirectoryRun outcome = runBinary(
         directory, faultEnvironment({{"NOVLST_FAULT_OPEN_PATH", row.path},
                                      {"NOVLST_FAULT_AT", row.failingOpen},
                                      {"NOVLST_FAULT_ERRNO", row.errnoName},
@@ -504,7 +474,7 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
       ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::chmod((directory + "/" + row.file).c_str(), row.mode), 0);
-    const Outcome outcome = runBinary(directory, {}, root);
+    const DirectoryRun outcome = runBinary(directory, {}, root);
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_NE(outcome.out.find(row.console), std::string::npos) << outcome.out;
@@ -542,7 +512,7 @@ TEST_F(FaultInjectionTest, ADirectoryThatTakesNoNewFileKeepsEveryFile) {
   } else {
     ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
   }
-  const Outcome outcome = runBinary(directory, {}, root);
+  const DirectoryRun outcome = runBinary(directory, {}, root);
   ::chmod(directory.c_str(), 0755);
   if (today() != date_) GTEST_SKIP() << "the date changed during the test";
   EXPECT_EQ(outcome.status, EACCES) << outcome.err;

@@ -4,11 +4,9 @@
 // runs without a kill. A dry run tells of the journal and leaves it. A journal that is a
 // link, no regular file or someone else's, or that names any file but the program's own, is
 // refused with every file as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,52 +17,18 @@
 #include <vector>
 
 #include "core/commit_journal.hpp"
-#include "support/argument_vector.hpp"
+#include "support/directory_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 #include "support/two_day_board.hpp"
 
 namespace {
 
-struct Outcome {
-  int status = -1;  // exit status; 128 + the signal for a process killed by one
-  std::string out;
-  std::string err;
-};
-
-// Runs `words` (a program and its arguments) in `directory`; standard output and standard
-// error go to files beside it.
-Outcome runIn(const std::string& directory, std::vector<std::string> words) {
-  const std::string outPath = directory + ".out";
-  const std::string errPath = directory + ".err";
-  const pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv = argumentVector(words);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  Outcome outcome;
-  if (::waitpid(child, &status, 0) == child) {
-    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) outcome.status = 128 + WTERMSIG(status);
-  }
-  outcome.out = readFile(outPath);
-  outcome.err = readFile(errPath);
-  return outcome;
-}
-
-Outcome runOn(const std::string& directory, const std::string& day,
-              std::vector<std::string> more = {}) {
+DirectoryRun runOn(const std::string& directory, const std::string& day,
+                   std::vector<std::string> more = {}) {
   std::vector<std::string> words = {NOVLST_BINARY, "--date", day};
   words.insert(words.end(), more.begin(), more.end());
-  return runIn(directory, words);
+  return runInDirectory(directory, words);
 }
 
 bool straceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
@@ -74,8 +38,8 @@ bool straceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&
 std::vector<std::pair<std::string, std::string>> renamesOfRun(const std::string& directory,
                                                               const std::string& day) {
   const std::string trace = directory + ".trace";
-  runIn(directory, {"strace", "-o", trace, "-e", "trace=rename,renameat,renameat2", NOVLST_BINARY,
-                    "--date", day});
+  runInDirectory(directory, {"strace", "-o", trace, "-e", "trace=rename,renameat,renameat2",
+                             NOVLST_BINARY, "--date", day});
   std::vector<std::pair<std::string, std::string>> calls;
   std::istringstream lines(readFile(trace));
   for (std::string line; std::getline(lines, line);) {
@@ -113,11 +77,12 @@ class KilledCommitTest : public ::testing::Test {
   }
 
   // Installs the board and kills its first-day run at its `k`-th rename, before the call.
-  Outcome killAtRename(const std::string& directory, const std::string& call, int k) {
+  DirectoryRun killAtRename(const std::string& directory, const std::string& call, int k) {
     install(directory, board_);
-    return runIn(directory, {"strace", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                             "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(k),
-                             NOVLST_BINARY, "--date", kFirstDay});
+    return runInDirectory(
+        directory, {"strace", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                    "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(k), NOVLST_BINARY,
+                    "--date", kFirstDay});
   }
 
   ScopedTempDir root_;
@@ -137,11 +102,11 @@ TEST_F(KilledCommitTest, AKillAtEveryRenameOfTheCommitLandsWholeAtTheNextDaysRun
   const std::string call = renames.front().first;
   for (int k = 1; k <= static_cast<int>(renames.size()); ++k) {
     SCOPED_TRACE("killed at rename " + std::to_string(k));
-    const Outcome killed = killAtRename(directory, call, k);
+    const DirectoryRun killed = killAtRename(directory, call, k);
     EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.err;
     // Before its journal is in place the run changed nothing; after it, the journal stays.
     EXPECT_EQ(fileExists(directory + "/" + kJournal), k > 1);
-    const Outcome next = runOn(directory, kSecondDay);
+    const DirectoryRun next = runOn(directory, kSecondDay);
     EXPECT_EQ(next.status, 0) << next.err;
     if (k == 1) {
       EXPECT_EQ(next.err, "");
@@ -171,7 +136,7 @@ TEST_F(KilledCommitTest, ADryRunTellsOfAJournalAndLeavesIt) {
   const Files left = contentsOf(directory);
   ASSERT_EQ(left.count(kJournal), 1u);
   const std::string temporaries = temporaryNames(directory);
-  const Outcome checked = runOn(directory, kSecondDay, {"--dry-run"});
+  const DirectoryRun checked = runOn(directory, kSecondDay, {"--dry-run"});
   EXPECT_NE(
       checked.out.find("NOVLST.JNL holds an interrupted commit: a run first puts " +
                        std::to_string(3 * kConferences - 1) + " of its " +
@@ -271,7 +236,7 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
     }
     const Files before = contentsOf(directory);
     for (const bool dryRun : {true, false}) {
-      const Outcome outcome =
+      const DirectoryRun outcome =
           runOn(directory, kFirstDay,
                 dryRun ? std::vector<std::string>{"--dry-run"} : std::vector<std::string>{});
       EXPECT_EQ(outcome.status, row.status) << outcome.err;
@@ -302,14 +267,14 @@ TEST(PlantedJournalTest, ARenameBesideTheTargetOfAnOwnLinkIsCompleted) {
             journalOf({{".RECORD.0.novlst-Q2kX8a", "RECORD.0"},
                        {"../bulletins/.NEWFILES.novlst-Q2kX8a", "../bulletins/NEWFILES"},
                        {".YESTERDA.0.novlst-Q2kX8a", "YESTERDA.0"}}));
-  const Outcome checked = runOn(directory, kFirstDay, {"--dry-run"});
+  const DirectoryRun checked = runOn(directory, kFirstDay, {"--dry-run"});
   EXPECT_NE(checked.out.find("NOVLST.JNL holds an interrupted commit: a run first puts 2 of its "
                              "3 files in place: ../bulletins/NEWFILES, YESTERDA.0.\n"),
             std::string::npos)
       << checked.out << checked.err;
   EXPECT_EQ(readFile(bulletins + "/NEWFILES"), "old\r\n");
   // A run completes it before it reads anything: the day's run then starts from there.
-  const Outcome outcome = runOn(directory, kFirstDay);
+  const DirectoryRun outcome = runOn(directory, kFirstDay);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err,
             "novlst: completed the interrupted commit of NOVLST.JNL: 2 of 3 files put in place "
@@ -339,7 +304,7 @@ TEST(PlantedJournalTest, AJournalOfAnotherUserIsRefused) {
       ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
     }
     const Files before = contentsOf(directory);
-    const Outcome outcome = runOn(directory, kFirstDay);
+    const DirectoryRun outcome = runOn(directory, kFirstDay);
     if (directoryOwner) {
       EXPECT_EQ(outcome.status, 0) << outcome.err;
       EXPECT_FALSE(fileExists(journal));

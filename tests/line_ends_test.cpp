@@ -8,6 +8,7 @@
 
 #include "core/console.hpp"
 #include "run/driver.hpp"
+#include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,13 +28,7 @@ void installBoard() {
 
 // The console and the files a run at 12-22-26 21:30:05 leaves.
 std::vector<std::string> runAndCollect() {
-  ClockReading clock;
-  clock.year = 2026;
-  clock.month = 12;
-  clock.day = 22;
-  clock.hour = 21;
-  clock.minute = 30;
-  clock.second = 5;
+  const ClockReading clock = eveningOf(2026, 12, 22);
   std::string console;
   console::captureInto(&console);
   runNovlst(clock);

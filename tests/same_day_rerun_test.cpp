@@ -10,6 +10,7 @@
 #include "core/console.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"
+#include "support/evening_clock.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,13 +24,7 @@ void writeBoard() {
 
 // A run at 03-05-26 21:30:05, the day of the board's one upload; gives the console.
 std::string runOnTheUploadDay(const Options& options = {}) {
-  ClockReading clock;
-  clock.year = 2026;
-  clock.month = 3;
-  clock.day = 5;
-  clock.hour = 21;
-  clock.minute = 30;
-  clock.second = 5;
+  const ClockReading clock = eveningOf(2026, 3, 5);
   std::string console;
   console::captureInto(&console);
   const int status = runNovlst(clock, options);

@@ -12,22 +12,12 @@
 #include "core/console.hpp"
 #include "core/platform.hpp"
 #include "run/driver.hpp"
+#include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 
 namespace {
-
-ClockReading clockAt(int year, int month, int day) {
-  ClockReading clock;
-  clock.hour = 21;
-  clock.minute = 30;
-  clock.second = 5;
-  clock.year = year;
-  clock.month = month;
-  clock.day = day;
-  return clock;
-}
 
 std::string runCapturingConsole(const ClockReading& clock, const Options& options = {}) {
   std::string console;
@@ -105,7 +95,7 @@ class SampleRunTest : public ::testing::Test {
 
 TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
   const std::string recordZeroBefore = readFile("RECORD.0");
-  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)), kConsole);
+  EXPECT_EQ(runCapturingConsole(eveningOf(2026, 12, 22)), kConsole);
 
   // Main Board: five entries of today, two of them nuked; the record of 900000 stands.
   EXPECT_EQ(readFile("YESTERDA.0"),
@@ -149,13 +139,13 @@ TEST_F(SampleRunTest, FirstRunOfTheDayWritesEveryFileAsWorkedOutByHand) {
 }
 
 TEST_F(SampleRunTest, SecondRunOnTheSameDateKeepsThePreviousDay) {
-  runCapturingConsole(clockAt(2026, 12, 22));
+  runCapturingConsole(eveningOf(2026, 12, 22));
   const std::vector<std::string> files = {"YESTERDA.0", "RECORD.0", "NOVLST.0",
                                           "YESTERDA.1", "RECORD.1", "NOVLST.1",
                                           "YESTERDA.3", "RECORD.3", "NOVLST.3"};
   std::vector<std::string> first;
   for (const auto& file : files) first.push_back(readFile(file));
-  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)), kConsole);
+  EXPECT_EQ(runCapturingConsole(eveningOf(2026, 12, 22)), kConsole);
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
     EXPECT_EQ(readFile(files[i]), first[i]);
@@ -163,8 +153,8 @@ TEST_F(SampleRunTest, SecondRunOnTheSameDateKeepsThePreviousDay) {
 }
 
 TEST_F(SampleRunTest, RunOnALaterDateRollsTheHistoryOver) {
-  runCapturingConsole(clockAt(2026, 12, 22));
-  runCapturingConsole(clockAt(2026, 12, 23));
+  runCapturingConsole(eveningOf(2026, 12, 22));
+  runCapturingConsole(eveningOf(2026, 12, 23));
   // The listings hold nothing of 12-23-26: today is empty, and 12-22-26 becomes the previous day.
   EXPECT_EQ(readFile("YESTERDA.0"),
             crlf({"12-23-26", "0", "0", "0", "12-22-26", "515319", "5", "2"}));
@@ -192,7 +182,7 @@ class DosBoardRunTest : public ::testing::Test {
     Options options;
     std::string error;
     EXPECT_TRUE(options.drives.add('C', dir_.path(), error)) << error;
-    return runCapturingConsole(clockAt(2026, 12, 22), options);
+    return runCapturingConsole(eveningOf(2026, 12, 22), options);
   }
   ScopedTempDir dir_;
 };
@@ -282,7 +272,7 @@ TEST_F(DosBoardRunTest, GivesTheBytesOfTheSameBoardWithLinuxPaths) {
     writeFile(edit.file, bytes.replace(at, std::string(edit.dosPath).size(), edit.linuxPath));
   }
   std::filesystem::current_path(kDosBoardWorkingDirectory);
-  runCapturingConsole(clockAt(2026, 12, 22));
+  runCapturingConsole(eveningOf(2026, 12, 22));
   for (std::size_t i = 0; i < kDosBoardWrites.size(); ++i) {
     SCOPED_TRACE(kDosBoardWrites[i]);
     EXPECT_EQ(readFile(kDosBoardWrites[i]), mapped[i]);
@@ -307,7 +297,7 @@ TEST_F(DosBoardRunTest, OwnFilesInLowerCaseAreReadAndReplacedUnderTheirNames) {
   Options options;
   std::string error;
   ASSERT_TRUE(options.drives.add('C', lowerBoard.path(), error)) << error;
-  runCapturingConsole(clockAt(2026, 12, 22), options);
+  runCapturingConsole(eveningOf(2026, 12, 22), options);
   auto lowerCase = [](std::string name) {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
@@ -320,7 +310,7 @@ TEST_F(DosBoardRunTest, OwnFilesInLowerCaseAreReadAndReplacedUnderTheirNames) {
     std::filesystem::rename(name, name + ".old");
     std::filesystem::rename(name + ".old", name == "RECORD.1" ? "Record.1" : lowerCase(name));
   }
-  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22), options), console);
+  EXPECT_EQ(runCapturingConsole(eveningOf(2026, 12, 22), options), console);
   for (std::size_t i = 0; i < kDosBoardWrites.size(); ++i) {
     const std::string name =
         kDosBoardWrites[i] == "RECORD.1" ? "Record.1" : lowerCase(kDosBoardWrites[i]);
@@ -338,7 +328,7 @@ TEST_F(DosBoardRunTest, OwnFilesInLowerCaseAreReadAndReplacedUnderTheirNames) {
 TEST_F(DosBoardRunTest, WithoutTheMapTheBoardIsNotFound) {
   const std::string missing =
       "Reading novlst.cnf                       DONE.\nError (Cant find PCBOARD.DAT)\n";
-  EXPECT_EQ(runCapturingConsole(clockAt(2026, 12, 22)),
+  EXPECT_EQ(runCapturingConsole(eveningOf(2026, 12, 22)),
             "\n             Newarrivals build 0.970\n\n"
             "Reading novlst.cfg                       DONE.\n" +
                 missing + missing + missing);

@@ -4,9 +4,14 @@
 // reading of such a text, which takes nothing it cannot read exactly.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The largest journal a run writes and the next one reads: a run whose renames would need a
+// longer one fails before its first rename.
+inline constexpr std::uint64_t kLargestJournal = 16 * 1024 * 1024;
 
 // One rename of a commit: the written temporary file and the file it replaces.
 struct JournalEntry {

@@ -117,21 +117,38 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
 
 int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
                                     platform::FileFacts& facts) {
-  // The walk that finds what writing the path replaces is the one that judges its links.
-  const platform::WriteTarget target = platform::findWriteTarget(path_);
-  if (target.untrustedLink) throw untrustedLinkError(path_, target.path, target.linkOwner);
-  if (pending) {
-    if (const std::string* version = pending->find(target.path)) {
-      return platform::openForReading(*version, file, facts);
+  // The walk that finds what writing the path replaces is the one that judges its links;
+  // what is then opened, never through a link, must be the file the walk found. A link or
+  // another file in its place means that someone changed the entry in between: the walk is
+  // made again, and an entry that keeps changing is refused.
+  constexpr int kWalks = 3;
+  for (int walk = 0; walk < kWalks; ++walk) {
+    const platform::WriteTarget target = platform::findWriteTarget(path_);
+    if (target.untrustedLink) throw untrustedLinkError(path_, target.path, target.linkOwner);
+    if (pending) {
+      if (const std::string* version = pending->find(target.path)) {
+        return platform::openForReading(*version, file, facts);
+      }
+    }
+    // A descriptor of ours, or a link the walk could not get past, only the system follows.
+    const bool followLink = target.descriptor || target.unresolvedLink;
+    const int error = platform::openForReading(target.path, file, facts, followLink);
+    if (error == ENOENT && !target.exists) {
+      knownTarget_ = target;
+      return error;
+    }
+    if (error == 0 && (followLink || (target.exists && platform::sameFile(facts, target.facts)))) {
+      knownTarget_ = target;
+      return 0;
+    }
+    if (error == 0) {
+      (void)platform::closeFile(file);
+      file = platform::kNoFile;
+    } else if (error != ELOOP && error != ENOENT) {
+      return error;
     }
   }
-  // The file the trusted links lead to, and no link put in its place since; a descriptor,
-  // or a link the walk could not get past (one that leads nowhere, on Windows), is left to
-  // the system to follow.
-  const bool followLink = target.descriptor || target.path == path_;
-  const int error = platform::openForReading(target.path, file, facts, followLink);
-  if (error == 0 || error == ENOENT) knownTarget_ = target;
-  return error;
+  throw FileError(EACCES, "cannot read", path_, "it changed while it was opened");
 }
 
 void LineFile::close() {

@@ -58,7 +58,8 @@ class LineFile {
   // templates, statistics and bulletins), whatever name it was found under. Such a file is
   // reached through a symbolic link, for reading as for writing, only where the user running
   // or the directory's owner made the link: any other link ends the open (check() too) with
-  // error 13, naming the file and the link's owner. Writing applies that rule to every path.
+  // error 13, naming the file and the link's owner. What is read is the file the links were
+  // judged on, never a link put in its place since. Writing applies that rule to every path.
   void bindOwnFile(std::string_view name);
   const std::string& path() const { return path_; }
 
@@ -69,7 +70,8 @@ class LineFile {
   bool probe() { return check().present(); }
   // probe() with the reason: missing (nothing by that name, or an unusable path), not a
   // regular file, or unreadable with the system's code. Leaves errno as it was. Throws only
-  // for an own file reached through a link that may not be followed.
+  // for an own file reached through a link that may not be followed, or whose entry another
+  // program keeps changing while it is opened (error 13).
   Presence check();
 
   // Opens for reading from the start. Closes the file first when it is open.
@@ -150,7 +152,8 @@ class LineFile {
   // when the look told it. Returns 0 or the system's code; throws for an own file's link
   // that may not be followed.
   int openPathForReading(platform::FileHandle& file, platform::FileFacts& facts);
-  // Opens the file an own file's link leads to, once its links have been found trustworthy.
+  // Opens the file an own file's link leads to, once its links have been found trustworthy,
+  // and only when what it opens is the file the walk judged.
   int openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
                             platform::FileFacts& facts);
   void dropChecked();  // closes the descriptor that check() kept

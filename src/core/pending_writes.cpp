@@ -102,6 +102,13 @@ std::string PendingWrites::writeJournal(const std::vector<std::size_t>& renames)
     journal.push_back(JournalEntry{entries_[index].temporary, entries_[index].target});
   }
   const std::string text = journalText(journal);
+  // The next run reads no longer journal: such a commit is not started.
+  if (text.size() > kLargestJournal) {
+    throw FileError(EFBIG, "cannot write", journalPath_,
+                    "the journal of " + std::to_string(renames.size()) +
+                        " renames would be larger than " + std::to_string(kLargestJournal) +
+                        " bytes");
+  }
   platform::WriteTarget target;
   target.path = journalPath_;
   platform::FileHandle file = platform::kNoFile;

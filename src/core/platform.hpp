@@ -33,7 +33,15 @@ struct FileFacts {
   std::uint32_t mode = 0;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  // Which file it is (POSIX: st_dev and st_ino), so that a file opened can be told from one
+  // put in its place since it was looked at; 0 and 0 where the system does not tell.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
+
+// False when `a` and `b` are known to be two different files; true when they are one file,
+// or where the system gives no identity to compare.
+bool sameFile(const FileFacts& a, const FileFacts& b);
 
 // Opens the existing file at `path` for reading, sets `file` and what it is in `facts`, and
 // returns 0. Never waits for a writer: a pipe that has none opens at once and reads as ended;
@@ -77,14 +85,20 @@ struct WriteTarget {
   // `path` is then that link, nothing behind it was looked at, and `exists` is false.
   bool untrustedLink = false;
   std::string linkOwner;  // the untrusted link's owner: the user's name, else the number
+  // A link the walk could not get past (one that cannot be read, a loop, on Windows one
+  // whose file the system cannot name): `path` is that link, which only the system follows.
+  bool unresolvedLink = false;
 };
 
 // Follows `path` through symbolic links to the file that writing it replaces: a path that is
 // no link, or a link that cannot be read, is its own target. A link is followed only when
 // its owner is the user running or the owner of its directory (else `untrustedLink`); a link
-// to one of the process's own descriptors ends the walk (`descriptor`). One look at the
-// path, and two more per link (the link's directory, then what it leads to). Never fails:
-// what cannot be examined (nothing there, a directory of the path missing) does not exist.
+// to one of the process's own descriptors ends the walk (`descriptor`). Each step opens the
+// directory that holds the name, then the name itself without following it, and judges and
+// reads the link it found through that one descriptor, so that a link swapped in between
+// cannot pass for the one judged; `facts` (with the file's identity) are of the file opened.
+// Never fails: what cannot be examined (nothing there, a directory of the path missing) does
+// not exist.
 // Windows has no owners to compare here: its links need a privilege to be made at all, so
 // every link counts as trusted there.
 WriteTarget findWriteTarget(const std::string& path);

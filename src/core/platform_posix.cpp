@@ -62,6 +62,8 @@ FileFacts factsOf(const struct stat& status) {
   facts.mode = static_cast<std::uint32_t>(status.st_mode & 07777);
   facts.owner = static_cast<std::uint32_t>(status.st_uid);
   facts.group = static_cast<std::uint32_t>(status.st_gid);
+  facts.device = static_cast<std::uint64_t>(status.st_dev);
+  facts.inode = static_cast<std::uint64_t>(status.st_ino);
   return facts;
 }
 
@@ -203,31 +205,62 @@ int writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& 
 
 int closeFile(FileHandle file) { return ::close(descriptor(file)) == 0 ? 0 : errno; }
 
+bool sameFile(const FileFacts& a, const FileFacts& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 WriteTarget findWriteTarget(const std::string& path) {
   WriteTarget target;
   target.path = path;
   for (int hops = 0; hops < 40; ++hops) {
+    const std::string directory = directoryPart(target.path);
+    const std::string name = namePart(target.path);
+    if (name.empty()) {
+      // "dir/": a directory, named through whatever links lead there.
+      struct stat status;
+      if (::stat(target.path.c_str(), &status) == 0) {
+        target.exists = true;
+        target.facts = factsOf(status);
+      }
+      return target;
+    }
+    // The directory that holds the name, then the name as it stands there, not followed. A
+    // link is then opened itself, and what is judged below is what that one descriptor
+    // holds: a link swapped in after the look is met by that open, or by the next walk.
+    const int holder =
+        openRetrying(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (holder < 0) return target;
+    struct stat holderStatus;
     struct stat status;
-    if (::lstat(target.path.c_str(), &status) != 0) return target;
-    if (!S_ISLNK(status.st_mode)) {
-      target.exists = true;
-      target.facts = factsOf(status);
+    int entry = -1;
+    bool found = ::fstat(holder, &holderStatus) == 0 &&
+                 ::fstatat(holder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISLNK(status.st_mode)) {
+      entry = ::openat(holder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+      found = entry >= 0 && ::fstat(entry, &status) == 0;
+    }
+    ::close(holder);
+    if (!found || !S_ISLNK(status.st_mode)) {
+      if (entry >= 0) ::close(entry);
+      if (found) {
+        target.exists = true;
+        target.facts = factsOf(status);
+      }
       return target;
     }
     // A link is followed only where someone the run trusts made it: the user running, or
     // the owner of the directory that holds it, who could have put anything there anyway.
     const Identity& self = identity();
-    const std::string directory = directoryPart(target.path);
-    struct stat holder;
-    if (::stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return target;
-    if (status.st_uid != self.user && status.st_uid != holder.st_uid) {
+    if (status.st_uid != self.user && status.st_uid != holderStatus.st_uid) {
+      ::close(entry);
       target.untrustedLink = true;
       target.linkOwner = userName(status.st_uid);
       return target;
     }
-    if (isOwnDescriptorDirectory(holder)) {
+    if (isOwnDescriptorDirectory(holderStatus)) {
       // One of our own descriptors: its link reads as "pipe:[1234]" or the like, which is
       // no path; only the system follows it.
+      ::close(entry);
       target.descriptor = true;
       if (::stat(target.path.c_str(), &status) == 0) {
         target.exists = true;
@@ -235,14 +268,17 @@ WriteTarget findWriteTarget(const std::string& path) {
       }
       return target;
     }
+    // The text of the very link whose owner was judged.
     char link[PATH_MAX];
-    const ssize_t length = ::readlink(target.path.c_str(), link, sizeof link);
+    const ssize_t length = ::readlinkat(entry, "", link, sizeof link);
+    ::close(entry);
     if (length <= 0) break;
     const std::string next(link, static_cast<std::size_t>(length));
     target.path = next[0] == '/' ? next : directory + next;
   }
   // A link that cannot be read, or too many of them: the link itself is replaced, and what
   // it leads to, if anything, is what the replacement copies.
+  target.unresolvedLink = true;
   struct stat status;
   if (::stat(target.path.c_str(), &status) == 0) {
     target.exists = true;

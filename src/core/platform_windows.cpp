@@ -316,6 +316,11 @@ int writeSome(FileHandle file, const char* data, std::size_t size, std::size_t& 
 
 int closeFile(FileHandle file) { return ::CloseHandle(handleOf(file)) ? 0 : lastError(); }
 
+// Windows gives the facts no identity: every file compares as the same.
+bool sameFile(const FileFacts& a, const FileFacts& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 // Symbolic links (reparse points) are followed by asking Windows for the path of the file
 // they lead to. A link that leads nowhere is its own target: it is replaced by a file.
 WriteTarget findWriteTarget(const std::string& path) {
@@ -325,7 +330,10 @@ WriteTarget findWriteTarget(const std::string& path) {
   int error = openWithFacts(path, FILE_READ_ATTRIBUTES, false, file, target.facts);
   if (error == ELOOP) {
     error = openWithFacts(path, FILE_READ_ATTRIBUTES, true, file, target.facts);
-    if (error == 0 && !finalPathOf(handleOf(file), target.path)) target.path = path;
+    if (error == 0 && !finalPathOf(handleOf(file), target.path)) {
+      target.path = path;
+      target.unresolvedLink = true;
+    }
   }
   if (error != 0) {
     WriteTarget missing;

@@ -1,5 +1,6 @@
 #include "run/interrupted_commit.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -7,18 +8,23 @@
 #include "core/commit_journal.hpp"
 #include "core/console.hpp"
 #include "core/file_error.hpp"
+#include "core/own_names.hpp"
 #include "core/path_parts.hpp"
 #include "core/platform.hpp"
 #include "run/leftover_temporaries.hpp"
 
 namespace {
 
-constexpr std::uint64_t kLargestJournal = 16 * 1024 * 1024;
-
 // A temporary file as a run makes it beside `target`: in its directory, of its pattern.
 bool isTemporaryBeside(std::string_view temporary, std::string_view target) {
   return directoryPart(temporary) == directoryPart(target) &&
          isTemporaryOf(namePart(temporary), namePart(target));
+}
+
+std::string upperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper;
 }
 
 FileError refusal(int code, const std::string& reason) {
@@ -51,8 +57,17 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
       throw refusal(EINVAL, where + "is not from a temporary file beside " + entry.target);
     }
     if (directoryPart(entry.target).empty()) {
-      if (isOwnFileName(entry.target)) continue;
-      throw refusal(EINVAL, where + "replaces " + entry.target + ", which is no file of novlst");
+      if (!isOwnFileName(entry.target)) {
+        throw refusal(EINVAL, where + "replaces " + entry.target + ", which is no file of novlst");
+      }
+      // Put in place under another letter case, it would stand beside the own file as a
+      // second one.
+      const std::string own = ownFileName(upperCase(entry.target));
+      if (own != entry.target) {
+        throw refusal(EINVAL,
+                      where + "replaces " + entry.target + ", but that file is " + own + " here");
+      }
+      continue;
     }
     if (!linksRead) {
       linked = linkedOwnFiles();
@@ -67,34 +82,35 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
   }
 }
 
-// Reads and checks the journal; false when there is none.
+// Reads and checks the journal; false when there is none. The journal is opened first,
+// never through a link, and judged by what was opened: a name looked at and then opened
+// could be a different file by the time of the open.
 bool readJournal(std::vector<JournalEntry>& entries) {
-  platform::EntryFacts entry;
-  const int error = platform::examineEntry(kJournalName, entry);
-  if (error == ENOENT) return false;
-  if (error != 0) throw systemError(error, "cannot read", kJournalName);
-  if (entry.link) {
-    throw refusal(EACCES, "it is a symbolic link" +
-                              (entry.trustedOwner ? "" : ", owned by " + entry.ownerName));
-  }
-  if (entry.facts.kind != platform::Kind::kRegular) {
-    throw refusal(EACCES, "it is no regular file");
-  }
-  if (!entry.trustedOwner) {
-    throw refusal(EACCES, "owned by " + entry.ownerName +
-                              ", neither the user running nor the owner of the directory");
-  }
   platform::FileHandle file = platform::kNoFile;
   platform::FileFacts facts;
-  if (const int openError = platform::openForReading(kJournalName, file, facts, false)) {
+  const int openError = platform::openForReading(kJournalName, file, facts, false);
+  if (openError == ENOENT) return false;
+  if (openError != 0 && openError != ELOOP)
     throw systemError(openError, "cannot read", kJournalName);
+  platform::EntryFacts entry;
+  const int error = platform::examineEntry(kJournalName, entry);
+  if (openError == ELOOP || (error == 0 && entry.link)) {
+    if (openError == 0) (void)platform::closeFile(file);
+    throw refusal(EACCES,
+                  "it is a symbolic link" +
+                      (error != 0 || entry.trustedOwner ? "" : ", owned by " + entry.ownerName));
   }
-  // The file opened must be the one looked at, not one put in its place since.
+  // What is read must be the file whose owner was judged.
   std::string text;
   int readError = 0;
-  if (facts.kind != platform::Kind::kRegular || facts.owner != entry.facts.owner ||
-      facts.size > kLargestJournal) {
-    readError = EACCES;
+  if (error != 0 || !platform::sameFile(facts, entry.facts)) {
+    readError = EAGAIN;
+  } else if (facts.kind != platform::Kind::kRegular) {
+    readError = EISDIR;
+  } else if (!entry.trustedOwner) {
+    readError = EPERM;
+  } else if (facts.size > kLargestJournal) {
+    readError = EFBIG;
   } else {
     text.resize(static_cast<std::size_t>(facts.size) + 1);
     std::size_t filled = 0;
@@ -103,32 +119,92 @@ bool readJournal(std::vector<JournalEntry>& entries) {
       readError = platform::readSome(file, text.data() + filled, text.size() - filled, count);
       if (readError != 0 || count == 0) break;
       filled += count;
-      if (filled == text.size()) text.resize(text.size() * 2);
-      if (filled > kLargestJournal) break;
+      if (filled > kLargestJournal) {
+        readError = EFBIG;
+        break;
+      }
+      if (filled == text.size())
+        text.resize(std::min<std::size_t>(text.size() * 2, kLargestJournal + 1));
     }
     text.resize(filled);
   }
   (void)platform::closeFile(file);
-  if (readError == EACCES) throw refusal(EACCES, "it changed while it was read");
-  if (readError != 0) throw systemError(readError, "cannot read", kJournalName);
+  switch (readError) {
+    case 0:
+      break;
+    case EAGAIN:
+      throw refusal(EACCES, "it changed while it was read");
+    case EISDIR:
+      throw refusal(EACCES, "it is no regular file");
+    case EPERM:
+      throw refusal(EACCES, "owned by " + entry.ownerName +
+                                ", neither the user running nor the owner of the directory");
+    case EFBIG:
+      throw refusal(EFBIG, "it is larger than " + std::to_string(kLargestJournal) +
+                               " bytes, more than a run writes");
+    default:
+      throw systemError(readError, "cannot read", kJournalName);
+  }
   std::string problem;
   if (!parseJournal(text, entries, problem)) throw refusal(EINVAL, problem);
   checkRenames(entries);
   return true;
 }
 
-// True when the temporary file of `entry` is still there to be put in place; throws for
-// one that is no regular file.
-bool stillToRename(const JournalEntry& entry) {
-  platform::EntryFacts temporary;
-  const int error = platform::examineEntry(entry.temporary, temporary);
+// The temporary file of a rename, opened never through a link and kept open until it is
+// put in place, so that what is renamed can be checked to be what was judged.
+struct HeldTemporary {
+  const JournalEntry* entry = nullptr;
+  platform::FileHandle file = platform::kNoFile;
+  platform::FileFacts facts;
+};
+
+// Opens the temporary file of `entry` when it is still there to be put in place (false when
+// it is gone, renamed already); throws for one that is no regular file.
+bool stillToRename(const JournalEntry& entry, HeldTemporary& held) {
+  const int error = platform::openForReading(entry.temporary, held.file, held.facts, false);
   if (error == ENOENT) return false;  // renamed already
+  if (error == ELOOP) throw refusal(EACCES, entry.temporary + " is no regular file");
   if (error != 0) throw systemError(error, "cannot read", entry.temporary);
-  if (temporary.link || temporary.facts.kind != platform::Kind::kRegular) {
+  held.entry = &entry;
+  if (held.facts.kind != platform::Kind::kRegular) {
+    (void)platform::closeFile(held.file);
     throw refusal(EACCES, entry.temporary + " is no regular file");
   }
   return true;
 }
+
+// The temporary files still to be put in place, in the journal's order. A temporary file
+// named twice is put in place by its first rename: the later ones find it done.
+class TemporariesToRename {
+ public:
+  explicit TemporariesToRename(const std::vector<JournalEntry>& entries) {
+    std::vector<std::string> seen;
+    try {
+      for (const JournalEntry& entry : entries) {
+        if (std::find(seen.begin(), seen.end(), entry.temporary) != seen.end()) continue;
+        seen.push_back(entry.temporary);
+        HeldTemporary temporary;
+        if (stillToRename(entry, temporary)) held_.push_back(temporary);
+      }
+    } catch (const FileError&) {
+      closeAll();
+      throw;
+    }
+  }
+  TemporariesToRename(const TemporariesToRename&) = delete;
+  TemporariesToRename& operator=(const TemporariesToRename&) = delete;
+  ~TemporariesToRename() { closeAll(); }
+  const std::vector<HeldTemporary>& held() const { return held_; }
+
+ private:
+  void closeAll() {
+    for (const HeldTemporary& temporary : held_) (void)platform::closeFile(temporary.file);
+    held_.clear();
+  }
+
+  std::vector<HeldTemporary> held_;
+};
 
 std::string joined(const std::vector<std::string>& paths) {
   std::string text;
@@ -141,15 +217,19 @@ std::string joined(const std::vector<std::string>& paths) {
 void completeInterruptedCommit() {
   std::vector<JournalEntry> entries;
   if (!readJournal(entries)) return;
-  std::vector<const JournalEntry*> renames;
-  for (const JournalEntry& entry : entries) {
-    if (stillToRename(entry)) renames.push_back(&entry);
-  }
+  const TemporariesToRename renames(entries);
   std::vector<std::string> placed;
   std::vector<std::string> directories;
-  for (const JournalEntry* entry : renames) {
+  for (const HeldTemporary& held : renames.held()) {
+    const JournalEntry* entry = held.entry;
     if (const int error = platform::replaceFile(entry->temporary, entry->target)) {
       throw systemError(error, "cannot replace", entry->target);
+    }
+    // What landed must be the file that was opened and judged, not one put in its place.
+    platform::EntryFacts landed;
+    if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
+        !platform::sameFile(landed.facts, held.facts)) {
+      throw refusal(EACCES, entry->temporary + " changed before it was put in place");
     }
     placed.push_back(entry->target);
     const std::string_view inDirectory = directoryPart(entry->target);
@@ -176,10 +256,9 @@ void completeInterruptedCommit() {
 void reportInterruptedCommit() {
   std::vector<JournalEntry> entries;
   if (!readJournal(entries)) return;
+  const TemporariesToRename renames(entries);
   std::vector<std::string> left;
-  for (const JournalEntry& entry : entries) {
-    if (stillToRename(entry)) left.push_back(entry.target);
-  }
+  for (const HeldTemporary& held : renames.held()) left.push_back(held.entry->target);
   std::string line = std::string(kJournalName) + " holds an interrupted commit: a run first ";
   line += left.empty()
               ? "removes it, as its files are in place."

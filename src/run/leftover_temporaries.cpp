@@ -100,10 +100,11 @@ void removeLeftoverTemporaries(const std::vector<std::string>& names,
   }
   // An own file that is a link is judged here, before anything is written, by the walk
   // that every open of it takes; the temporaries of a trusted one lie beside its target.
+  // A template is only read: no run writes beside its target, so nothing there is litter.
   for (const std::string& link : links) {
     if (!isReadOrWrittenOwnFile(link)) continue;
     const platform::WriteTarget target = platform::findWriteTarget(link);
     if (target.untrustedLink) throw untrustedLinkError(link, target.path, target.linkOwner);
-    removeTemporariesBeside(target);
+    if (isOwnFile(link)) removeTemporariesBeside(target);
   }
 }

@@ -108,12 +108,14 @@ TEST(PlantedLinksTest, AnOwnFilesLinkThatAnotherUserMadeIsRefusedBeforeAnythingI
     }
   }
 
-  // The owner of the working directory could have put anything there: their link is followed.
+  // The owner of the working directory could have put anything there: their link is followed
+  // (by the run, which works as that owner, into a directory of theirs).
   emptyCurrentDirectory();
   writeBoardWithStatistics();
   std::filesystem::create_directory("elsewhere");
   makeLink("elsewhere/BULLETIN", "NOVLST.0");
   ASSERT_EQ(::lchown("NOVLST.0", kNobody, kNobody), 0);
+  ASSERT_EQ(::chown("elsewhere", kNobody, kNobody), 0);
   ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
   const Outcome outcome = runBinary(kRunDay);
   ASSERT_EQ(::chown(".", 0, 0), 0);

@@ -121,8 +121,8 @@ int openInPlace(const std::string& path, FileHandle& file);
 // directory that takes no new file does; a full disk gives ENOSPC. Whether it may be written
 // is asked of the system for this process, so that capabilities and access lists count as
 // they would for an open; `target` is otherwise taken as findWriteTarget() gave it. The
-// user's ids and the process's creation mask are read at the first call and kept (the
-// program never changes them; a forked child reads them anew). Nothing is left behind on
+// user's ids and the process's creation mask are read at the first call and kept
+// (becomeRunUser() reads them anew, as does a forked child). Nothing is left behind on
 // failure.
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
@@ -213,6 +213,40 @@ inline constexpr int kLockHeld = EWOULDBLOCK;
 // opened gives the system's code, and `problem` says in words what is wrong where the code
 // alone would not (Windows: "NOVLST.LCK is a directory"); otherwise it is left empty.
 int lockDirectory(const std::string& directory, FileHandle& lock, std::string& problem);
+
+// Who a run in the working directory works as. Root's run in a directory that another user
+// owns works as that user: whatever their links lead to, and whatever a file of theirs
+// names, the run can then reach only what they could reach themselves, and the files it
+// makes are theirs.
+struct RunUser {
+  enum class Change {
+    kNone,     // the process stays who it is (always on Windows)
+    kOwner,    // root, in a directory of `user`: works as that user
+    kRefused,  // root, in a directory of root's that others may write
+  };
+  Change change = Change::kNone;
+  std::uint32_t user = 0;   // kOwner: the directory's owner
+  std::uint32_t group = 0;  // kOwner: their primary group, else the directory's group
+  bool account = false;     // kOwner: the owner has an entry in the user database
+  std::string name;         // kOwner: their user name, else the number
+};
+
+// Sets `runUser` to what a run of this process in the working directory works as, and returns
+// 0; the system's code when the directory cannot be examined. kRefused for a directory of
+// root's that a group other than root's, or everyone, may write (sticky or not: a regular
+// file planted there would aim the run just as well as a link).
+int examineRunUser(RunUser& runUser);
+
+// For a run that is to work as `runUser`: gives the file `name` of the working directory to
+// that user (and to their group, where it had root's) when it is a regular file that root
+// owns; opened without following a link, and changed through that descriptor. Returns 0
+// (also when there is nothing to change, or nothing by that name); the system's code else.
+int giveToRunUser(const std::string& name, const RunUser& runUser);
+
+// Makes the process `runUser` for good: its supplementary groups (those of the user database,
+// none for an owner without an entry), its group, then its user id. Returns 0, or the
+// system's code, and then the process may have dropped some of its rights already.
+int becomeRunUser(const RunUser& runUser);
 
 // Sets `names` to the names in `directory` ("." and ".." left out, in no order) and returns
 // 0; the system's code when it cannot be read. With `links`, sets it to those of the names

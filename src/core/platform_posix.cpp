@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems (Linux: syncfs and flock are used).
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -78,9 +79,10 @@ std::string namePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What the process is, read once: the ids do not change during a run, nor does the mask of
-// permission bits that new files are created without. A forked child reads them anew, as it
-// may give up root before it writes.
+// What the process is, read once: the ids change only when a root run starts to work as the
+// board's user (becomeRunUser reads them anew), nor does the mask of permission bits that new
+// files are created without. A forked child reads them anew, as it may give up root before it
+// writes.
 struct Identity {
   uid_t user = 0;
   gid_t group = 0;
@@ -433,6 +435,60 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string&) 
     return error;
   }
   lock = fd;
+  return 0;
+}
+
+int examineRunUser(RunUser& runUser) {
+  runUser = RunUser();
+  if (::geteuid() != 0) return 0;
+  struct stat directory;
+  if (::stat(".", &directory) != 0) return errno;
+  if (directory.st_uid == 0) {
+    const bool othersWrite = (directory.st_mode & S_IWOTH) != 0 ||
+                             ((directory.st_mode & S_IWGRP) != 0 && directory.st_gid != 0);
+    if (othersWrite) runUser.change = RunUser::Change::kRefused;
+    return 0;
+  }
+  runUser.change = RunUser::Change::kOwner;
+  runUser.user = static_cast<std::uint32_t>(directory.st_uid);
+  runUser.group = static_cast<std::uint32_t>(directory.st_gid);
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(directory.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found) {
+    runUser.account = true;
+    runUser.group = static_cast<std::uint32_t>(found->pw_gid);
+    runUser.name = found->pw_name;
+  } else {
+    runUser.name = std::to_string(directory.st_uid);
+  }
+  return 0;
+}
+
+int giveToRunUser(const std::string& name, const RunUser& runUser) {
+  const int fd = openRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+  struct stat status;
+  int error = ::fstat(fd, &status) == 0 ? 0 : errno;
+  if (error == 0 && S_ISREG(status.st_mode) && status.st_uid == 0) {
+    const gid_t group = status.st_gid == 0 ? static_cast<gid_t>(runUser.group) : status.st_gid;
+    if (::fchown(fd, static_cast<uid_t>(runUser.user), group) != 0) error = errno;
+  }
+  ::close(fd);
+  return error;
+}
+
+int becomeRunUser(const RunUser& runUser) {
+  const auto group = static_cast<gid_t>(runUser.group);
+  const auto user = static_cast<uid_t>(runUser.user);
+  if (runUser.account) {
+    if (::initgroups(runUser.name.c_str(), group) != 0) return errno;
+  } else if (::setgroups(0, nullptr) != 0) {
+    return errno;
+  }
+  if (::setgid(group) != 0 || ::setuid(user) != 0) return errno;
+  // The ids kept for the link rule and the new files are read anew.
+  identityCache().known = false;
   return 0;
 }
 

@@ -616,6 +616,16 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string& p
   return EACCES;
 }
 
+// Windows has no root to give up: a run stays who it is.
+int examineRunUser(RunUser& runUser) {
+  runUser = RunUser();
+  return 0;
+}
+
+int giveToRunUser(const std::string&, const RunUser&) { return 0; }
+
+int becomeRunUser(const RunUser&) { return 0; }
+
 int listDirectory(const std::string& directory, std::vector<std::string>& names,
                   std::vector<std::string>* links) {
   std::wstring pattern = apiPath(directory);

@@ -82,6 +82,10 @@ bool isLeftoverTemporary(std::string_view name) {
 
 bool isOwnFileName(std::string_view name) { return isOwnFile(name); }
 
+bool isProgramFileName(std::string_view name) {
+  return isReadOrWrittenOwnFile(name) || isLeftoverTemporary(name) || name == kJournalName;
+}
+
 bool isTemporaryOf(std::string_view name, std::string_view target) {
   return !target.empty() && temporaryTarget(name) == target;
 }

@@ -19,6 +19,11 @@ bool isLeftoverTemporary(std::string_view name);
 // NOVLST.CFG, NOVLST.CNF, YESTERDA.<n>, RECORD.<n>, NOVLST.<n>.
 bool isOwnFileName(std::string_view name);
 
+// True for every name of the working directory that the program reads or writes there, in
+// any letter case: the own files, the templates (NOVLST.TOP, NOVLST.BOT), the commit's
+// journal and the temporary files of a run.
+bool isProgramFileName(std::string_view name);
+
 // True for the names of the temporary files a run makes beside a file named `target`: "." +
 // `target` + ".novlst-" + six letters or digits.
 bool isTemporaryOf(std::string_view name, std::string_view target);

@@ -8,6 +8,7 @@
 #include "run/clock.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"
+#include "run/run_user.hpp"
 
 int main(int argc, char** argv) {
   // A console that goes away (a closed pipe) must not end the run before its commit.
@@ -15,8 +16,26 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::programArguments(argc, argv);
   std::vector<const char*> words;
   for (const std::string& argument : arguments) words.push_back(argument.c_str());
-  const CommandLine line = parseCommandLine(static_cast<int>(words.size()), words.data());
+  CommandLine line = parseCommandLine(static_cast<int>(words.size()), words.data());
   if (line.exitStatus) return *line.exitStatus;
+  SettledUser settled;
+  try {
+    settled = settleRunUser();
+  } catch (const FileError& error) {
+    (void)platform::writeConsole(platform::standardError(),
+                                 std::string("novlst: ") + error.what() + "\n");
+    return error.code();
+  }
+  if (settled.changed) {
+    // The --drive directories are looked at again by the user the run now works as.
+    line = parseCommandLine(static_cast<int>(words.size()), words.data());
+    if (line.exitStatus) return *line.exitStatus;
+    // A run says nothing of it, so that a nightly cron mail stays empty.
+    if (line.options.dryRun) {
+      (void)platform::writeConsole(platform::standardError(),
+                                   "novlst: " + settled.description + "\n");
+    }
+  }
   ClockReading clock = readSystemClock();
   if (line.options.runDate) {
     // The day is the one asked for; the time of day stays the clock's.

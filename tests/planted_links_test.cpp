@@ -226,7 +226,8 @@ TEST(PlantedLinksTest, ARootRunWithoutTheRightToOverrideAccessRefusesAReadOnlyTa
   const auto before = snapshot();
   const Outcome refused = runBinary(kRunDay, {}, limited);
   EXPECT_EQ(refused.status, EACCES) << refused.err;
-  EXPECT_EQ(refused.err, "novlst: error 13: cannot create YESTERDA.0 (Permission denied)\n");
+  EXPECT_EQ(refused.err,
+            "novlst: error 13: cannot replace YESTERDA.0 (owned by root; root may not write it)\n");
   EXPECT_TRUE(snapshot() == before) << "the run changed a file";
 
   // With the capability the system lets root replace it, and so does the run.

@@ -8,7 +8,8 @@
 // target, and only a file written whole replaces it, in one rename. During a run (a
 // PendingWrites is active) that rename waits for the run's commit, and reading the path until
 // then reads the new version; otherwise close() renames. When no temporary file can be made
-// (a directory that takes no new file, a full disk) opening fails and the old file stays.
+// (a directory that takes no new file, a full disk) opening fails and the old file stays, as
+// it does for an existing file this process may not write.
 // Devices and pipes are written in place. A LineFile destroyed while writing throws its work
 // away.
 #pragma once
@@ -80,6 +81,12 @@ class LineFile {
   // anything is written when an existing target may not be written or no temporary file can
   // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.
   void openWrite();
+  // For a dry run: the error that openWrite() would throw before anything is written, found by
+  // looking only: a link that may not be followed, an existing target this process may not
+  // replace ("cannot replace NOVLST.1 (owned by root; bbs may not write it)"), a directory
+  // that takes no new file ("cannot create NOVLST.1 (Permission denied)"). Nothing when a
+  // write would start; a full disk shows only when it is written.
+  std::optional<FileError> writeProblem();
 
   // Reading. atEnd() is true at a Ctrl-Z or when no character is left; it skips nothing.
   bool atEnd();
@@ -147,6 +154,8 @@ class LineFile {
   // Abandons the write and throws `error`, made before anything else can change errno.
   [[noreturn]] void failWriting(const FileError& error);
   bool pathUsable() const;
+  // The error for an existing `target` this process may not replace (mayReplace's `error`).
+  FileError replaceError(const platform::WriteTarget& target, int error) const;
   // Opens what reading the path reads: the run's pending version of the file, if there is
   // one, else the file itself; notes in knownTarget_ what writing the path would replace
   // when the look told it. Returns 0 or the system's code; throws for an own file's link

@@ -6,6 +6,7 @@
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
 #include "core/numbers.hpp"
+#include "core/path_parts.hpp"
 #include "core/pending_writes.hpp"
 
 namespace {
@@ -14,6 +15,28 @@ constexpr char kCr = 13;
 constexpr char kLf = 10;
 
 }  // namespace
+
+FileError LineFile::replaceError(const platform::WriteTarget& target, int error) const {
+  return FileError(platform::isDiskFull(error) ? FileError::kDiskFull : error, "cannot replace",
+                   path_, platform::replaceRefusal(target, error));
+}
+
+std::optional<FileError> LineFile::writeProblem() {
+  if (mode_ == Mode::kWriting) return std::nullopt;
+  if (!pathUsable()) return systemError(ENOENT, "cannot create", path_);
+  const platform::WriteTarget target =
+      knownTarget_ ? *knownTarget_ : platform::findWriteTarget(path_);
+  if (target.untrustedLink) return untrustedLinkError(path_, target.path, target.linkOwner);
+  // A device, a pipe or a descriptor is written in place, as its open tells.
+  if (target.descriptor || (target.exists && target.facts.kind != platform::Kind::kRegular)) {
+    return std::nullopt;
+  }
+  if (const int error = platform::mayReplace(target)) return replaceError(target, error);
+  if (const int error = platform::mayCreateIn(std::string(directoryPart(target.path)))) {
+    return systemError(error, "cannot create", path_);
+  }
+  return std::nullopt;
+}
 
 void LineFile::openWrite() {
   if (mode_ != Mode::kBound) close();
@@ -32,6 +55,7 @@ void LineFile::openWrite() {
     }
   } else {
     // Never in place: a file emptied and half rewritten is worse than no new version.
+    if (const int error = platform::mayReplace(target)) throw replaceError(target, error);
     std::string temporary;
     if (const int error = platform::createTemporaryBeside(target, file, temporary)) {
       throw systemError(error, "cannot create", path_);

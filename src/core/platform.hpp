@@ -126,6 +126,21 @@ int openInPlace(const std::string& path, FileHandle& file);
 // failure.
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
+// Whether this process may replace the existing `target` (write it, as writing it in place
+// would need): 0, or the system's code (EACCES). Asked of the system for this process, so
+// that capabilities and access lists count as they would for an open. 0 for a target that
+// does not exist.
+int mayReplace(const WriteTarget& target);
+
+// Whether `directory` ("" for the working directory) takes a new file from this process: 0,
+// or the system's code (EACCES, EROFS). Windows tells only when a file is made: always 0.
+int mayCreateIn(const std::string& directory);
+
+// The reason, in words, why this process may not replace the existing `target`, for an error
+// that names it, after mayReplace() gave `error`: "owned by root; bbs may not write it" where
+// files have owners and the refusal is one of permission; the system's words otherwise.
+std::string replaceRefusal(const WriteTarget& target, int error);
+
 // Puts the file at `from` in the place of `to` in one step (readers see the old file or the
 // new one) and returns 0; the system's code on failure, with both files as they were.
 // Windows replaces a file that another program has open only when every holder shares its

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -300,13 +301,29 @@ int openInPlace(const std::string& path, FileHandle& file) {
   return openWithoutWaiting(path, O_WRONLY | O_TRUNC, file);
 }
 
-int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
+int mayReplace(const WriteTarget& target) {
   // Replacing a file needs the right to write it, as writing it in place would. The system
   // answers for this process: its capabilities and the file's access list count, which the
   // permission bits alone do not tell.
   if (target.exists && ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {
     return errno;
   }
+  return 0;
+}
+
+int mayCreateIn(const std::string& directory) {
+  const char* path = directory.empty() ? "." : directory.c_str();
+  return ::faccessat(AT_FDCWD, path, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+std::string replaceRefusal(const WriteTarget& target, int error) {
+  if (error != EACCES && error != EPERM) return std::strerror(error);
+  return "owned by " + userName(static_cast<uid_t>(target.facts.owner)) + "; " +
+         userName(identity().user) + " may not write it";
+}
+
+int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
+  if (const int error = mayReplace(target)) return error;
   const Identity& self = identity();
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode)
                                       : static_cast<mode_t>(0666 & ~self.creationMask);
@@ -322,8 +339,13 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
   // Created with the wanted bits less the creation mask: set them whole where that took some.
   if ((wanted & 0777 & ~self.creationMask) != wanted) ::fchmod(fd, wanted);
   if (target.exists && (target.facts.owner != self.user || target.facts.group != self.group)) {
-    // Keeps the owner where we may (as root); a failure only leaves the file ours.
-    [[maybe_unused]] const int ignored = ::fchown(fd, target.facts.owner, target.facts.group);
+    // Keeps the owner and group where we may (both as root; the group where the user is one
+    // of it); a failure only leaves the file ours.
+    if (::fchown(fd, target.facts.owner, target.facts.group) != 0 &&
+        target.facts.group != self.group) {
+      [[maybe_unused]] const int ignored =
+          ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.facts.group));
+    }
   }
   file = fd;
   temporaryPath = name;

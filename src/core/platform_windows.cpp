@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "core/cp437.hpp"
@@ -365,6 +366,23 @@ int openInPlace(const std::string& path, FileHandle& file) {
   return 0;
 }
 
+int mayReplace(const WriteTarget& target) {
+  if (!target.exists) return 0;
+  if (target.facts.kind == Kind::kDirectory) return EISDIR;
+  if (target.facts.mode & FILE_ATTRIBUTE_READONLY) return EACCES;
+  // Replacing a file needs the right to write it, as writing it in place would.
+  const HANDLE check = ::CreateFileW(apiPath(target.path).c_str(), GENERIC_WRITE, kShareAll,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (check == INVALID_HANDLE_VALUE) return lastError();
+  ::CloseHandle(check);
+  return 0;
+}
+
+int mayCreateIn(const std::string&) { return 0; }
+
+// Files have access lists here, not one owner to name: the system's words.
+std::string replaceRefusal(const WriteTarget&, int error) { return std::strerror(error); }
+
 // A new file gets the permissions of its directory, as every new file on Windows does; of an
 // existing target it takes the attributes a sysop may have set (hidden, system, archive).
 // The attributes tell only of a read-only file: an access list or another program holding
@@ -372,13 +390,7 @@ int openInPlace(const std::string& path, FileHandle& file) {
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   if (target.exists) {
-    if (target.facts.kind == Kind::kDirectory) return EISDIR;
-    if (target.facts.mode & FILE_ATTRIBUTE_READONLY) return EACCES;
-    // Replacing a file needs the right to write it, as writing it in place would.
-    const HANDLE check = ::CreateFileW(apiPath(target.path).c_str(), GENERIC_WRITE, kShareAll,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (check == INVALID_HANDLE_VALUE) return lastError();
-    ::CloseHandle(check);
+    if (const int error = mayReplace(target)) return error;
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (target.facts.mode & kKept) attributes = target.facts.mode & kKept;

@@ -149,6 +149,13 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
   }
   writes += ownFileName("NOVLST." + conferenceNumber.str());
   console::sayLine(7, {"  A run writes:    ", writes});
+  if (run.writeCheck) {
+    if (!history.held) run.writeCheck->check(ownFileName("YESTERDA." + conferenceNumber.str()));
+    if (record.rewrite && !record.held) {
+      run.writeCheck->check(ownFileName("RECORD." + conferenceNumber.str()));
+    }
+    run.writeCheck->check(ownFileName("NOVLST." + conferenceNumber.str()));
+  }
   console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
 }
 

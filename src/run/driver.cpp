@@ -83,8 +83,8 @@ struct PassCount {
 };
 
 // Runs the passes of the numbers in the list.
-PassCount runListedConferences(const RunSetup& run, HostFiles& host,
-                               BulletinTemplates& templates, LineFile& list) {
+PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                               LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
@@ -106,6 +106,7 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
                                          BulletinTemplates& templates, LineFile& list) {
   if (run.dryRun) {
     console::sayLine(7, "NOVLST.CNF is missing: a run creates it with conference 0.");
+    run.writeCheck->check(list.path());
   } else {
     console::say(8, "Creating novlst.cnf                      ");
     list.openWrite();
@@ -127,9 +128,11 @@ int runPasses(const ClockReading& clock, const Options& options) {
   RunSetup run;
   run.dryRun = options.dryRun;
   run.dateGiven = options.runDate;
+  WriteCheck writeCheck;
+  if (run.dryRun) run.writeCheck = &writeCheck;
   if (run.dryRun) reportInterruptedCommit();
   run.stamps = makeRunStamps(clock);
-  run.settings = loadOrCreateSettings(run.dryRun);
+  run.settings = loadOrCreateSettings(run.dryRun, run.writeCheck);
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;
@@ -138,9 +141,10 @@ int runPasses(const ClockReading& clock, const Options& options) {
                               ? runListedConferences(run, host, templates, list)
                               : createListAndRunConferenceZero(run, host, templates, list);
   // Skipped conferences are reported on standard error. A run that wrote no bulletin at all
-  // failed, for a scheduler that sees only the status; a check fails for any skip.
+  // failed, for a scheduler that sees only the status; a check fails for any skip, and for
+  // any file a run could not write.
   const int withoutBulletin = count.passes - count.bulletins;
-  if (run.dryRun) return withoutBulletin > 0 ? 1 : 0;
+  if (run.dryRun) return withoutBulletin > 0 || writeCheck.anyProblem() ? 1 : 0;
   return count.passes > 0 && count.bulletins == 0 ? 1 : 0;
 }
 

@@ -8,10 +8,13 @@
 #include "run/clock.hpp"
 #include "run/command_line.hpp"
 #include "run/settings.hpp"
+#include "run/write_check.hpp"
 
 struct RunSetup {
   Settings settings;
   RunStamps stamps;
   bool dryRun = false;
   std::optional<CalendarDate> dateGiven;  // the day of --date, when the run was given one
+  // A dry run's check of the files a run would write; null in a run.
+  WriteCheck* writeCheck = nullptr;
 };

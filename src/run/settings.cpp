@@ -7,6 +7,7 @@
 #include "core/line_file.hpp"
 #include "core/own_names.hpp"
 #include "run/own_file.hpp"
+#include "run/write_check.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ void createSettingsFile(LineFile& file, const Settings& defaults) {
 
 }  // namespace
 
-Settings loadOrCreateSettings(bool dryRun) {
+Settings loadOrCreateSettings(bool dryRun, WriteCheck* writeCheck) {
   Settings settings;
   LineFile file;
   file.bindOwnFile(ownFileName(kSettingsFileName));
@@ -63,6 +64,7 @@ Settings loadOrCreateSettings(bool dryRun) {
     file.close();
   } else if (dryRun) {
     console::sayLine(7, "NOVLST.CFG is missing: the defaults are used; a run creates it.");
+    if (writeCheck) writeCheck->check(file.path());
   } else {
     console::say(8, "Creating novlst.cfg                      ");
     createSettingsFile(file, settings);

@@ -3,6 +3,8 @@
 // texts, the header height as a number from line 6 (or the next line holding anything).
 #pragma once
 
+class WriteCheck;
+
 #include <cstdint>
 
 #include "core/short_text.hpp"
@@ -20,7 +22,7 @@ inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
 
 // Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
 // "Reading novlst.cfg" / "Creating novlst.cfg" line; a dry run takes the defaults of a
-// missing file without creating it. Throws FileError: 106 for a header height that is not a
-// number or lies outside 0 to 255, the system's code when the file exists but cannot be
-// read, or cannot be created.
-Settings loadOrCreateSettings(bool dryRun = false);
+// missing file without creating it, and has `writeCheck` check that a run could create it.
+// Throws FileError: 106 for a header height that is not a number or lies outside 0 to 255,
+// the system's code when the file exists but cannot be read, or cannot be created.
+Settings loadOrCreateSettings(bool dryRun = false, WriteCheck* writeCheck = nullptr);

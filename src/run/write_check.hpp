@@ -1,0 +1,24 @@
+// What a dry run finds that a run could not write: each own file a run would create or
+// replace is looked at as the run's own open would check it (a link that may not be
+// followed, a file this user may not replace, a directory that takes no new file), and each
+// problem is said on standard error, so that the dry run can end with 1 where the run would
+// end with an error.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class WriteCheck {
+ public:
+  // Checks that a run could write the own file `name` (as ownFileName() gives it). A problem
+  // goes to standard error, once per file: "novlst: a run would end with error 13: cannot
+  // replace NOVLST.1 (owned by root; bbs may not write it)". Gives false for a problem.
+  bool check(std::string_view name);
+  // True when any check found a problem.
+  bool anyProblem() const { return !problems_.empty(); }
+
+ private:
+  std::vector<std::string> checked_;   // the files checked so far
+  std::vector<std::string> problems_;  // those of them a run could not write
+};

@@ -214,6 +214,19 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
          writeFile(kJournal, journalOf({{victimTemporary, "NOVLST.0"}}));
        },
        EINVAL, "rename 1 is not from a temporary file beside NOVLST.0"},
+      {"a rename of an own file in another letter case",
+       [&] {
+         writeFile("NOVLST.0", "the bulletin\r\n");
+         writeFile(".novlst.0.novlst-a8Xk2Q", "planted\n");
+         writeFile(kJournal, journalOf({{".novlst.0.novlst-a8Xk2Q", "novlst.0"}}));
+       },
+       EINVAL, "rename 1 replaces novlst.0, but that file is NOVLST.0 here"},
+      {"a journal larger than any run writes",
+       [&] {
+         const std::string text = journalOf({{goodTemporary, "NOVLST.0"}});
+         writeFile(kJournal, text + std::string(kLargestJournal + 1 - text.size(), '\n'));
+       },
+       EFBIG, "it is larger than 16777216 bytes, more than a run writes"},
       {"a temporary that is a link",
        [&] {
          std::filesystem::remove(goodTemporary);

@@ -225,10 +225,13 @@ void completeInterruptedCommit() {
     if (const int error = platform::replaceFile(entry->temporary, entry->target)) {
       throw systemError(error, "cannot replace", entry->target);
     }
-    // What landed must be the file that was opened and judged, not one put in its place.
+    // What landed must be the file that was opened and judged, not one put in its place
+    // since; such an entry is taken away again, so that no own file is left a link of
+    // someone else's.
     platform::EntryFacts landed;
     if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
         !platform::sameFile(landed.facts, held.facts)) {
+      (void)platform::removeFile(entry->target);
       throw refusal(EACCES, entry->temporary + " changed before it was put in place");
     }
     placed.push_back(entry->target);

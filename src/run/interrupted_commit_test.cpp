@@ -79,4 +79,17 @@ TEST(InterruptedCommitTest, ARenameThatFailsAgainLeavesTheJournal) {
   EXPECT_EQ(listDirectory("."), "NOVLST.0 RECORD.0 YESTERDA.0 ");
 }
 
+// A journal that names a temporary file twice: its first rename puts the file in place, and
+// the later one finds it done.
+TEST(InterruptedCommitTest, ATemporaryNamedTwiceIsPutInPlaceOnce) {
+  ScopedTempDir dir;
+  writeFile("NOVLST.0", "old\r\n");
+  writeFile(kBulletinTemporary, "new\r\n");
+  writeFile(kJournalName,
+            journalText({{kBulletinTemporary, "NOVLST.0"}, {kBulletinTemporary, "NOVLST.0"}}));
+  completeInterruptedCommit();
+  EXPECT_EQ(readFile("NOVLST.0"), "new\r\n");
+  EXPECT_EQ(listDirectory("."), "NOVLST.0 ");
+}
+
 }  // namespace

@@ -22,6 +22,13 @@
  *                            the real open report what it finds
  *   NOVLST_FAULT_COUNT_FILE  at exit, the counts of a run go there, one "kind count" a line,
  *                            then "console count" and one "open:<path> count" per path
+ *   NOVLST_FAULT_SWAP_PATH   a path exactly as the program opens it, and
+ *   NOVLST_FAULT_SWAP_WITH   another entry of its directory: the two are exchanged in one
+ *                            step (renameat2 RENAME_EXCHANGE), the way another user who can
+ *                            write the directory swaps a file and a link of theirs,
+ *   NOVLST_FAULT_SWAP_BEFORE before each of these opens of the path (numbers from 1, comma-
+ *                            separated), and
+ *   NOVLST_FAULT_SWAP_AFTER  after each of these; nothing fails
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -31,8 +38,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 enum { kWrite, kSyncfs, kFsync, kClose, kReadClose, kCreate, kRename, kKinds };
 static const char* const kKindNames[kKinds] = {"write",     "syncfs", "fsync", "close",
@@ -48,6 +60,11 @@ static long sequence;       /* counted calls of the selected kinds so far */
 static long counts[kKinds]; /* every kind, selected or not */
 static long openCount;
 static int configured;
+static const char* swapPath;
+static const char* swapWith;
+static const char* swapBefore;
+static const char* swapAfter;
+static long swapOpens; /* opens of swapPath so far */
 static long consoleWrites;
 
 /* Opens that create nothing, path by path (the first 64 paths). */
@@ -119,6 +136,32 @@ static void configure(void) {
   if (openPath && !*openPath) openPath = NULL;
   const char* unlinkText = getenv("NOVLST_FAULT_OPEN_UNLINK");
   openUnlink = unlinkText && strcmp(unlinkText, "1") == 0;
+  swapPath = getenv("NOVLST_FAULT_SWAP_PATH");
+  swapWith = getenv("NOVLST_FAULT_SWAP_WITH");
+  swapBefore = getenv("NOVLST_FAULT_SWAP_BEFORE");
+  swapAfter = getenv("NOVLST_FAULT_SWAP_AFTER");
+  if (!swapPath || !*swapPath || !swapWith || !*swapWith) swapPath = NULL;
+}
+
+/* True when the comma-separated `list` holds the number `n`. */
+static int listHolds(const char* list, long n) {
+  for (const char* item = list; item && *item;) {
+    if (atol(item) == n) return 1;
+    const char* end = strchr(item, ',');
+    item = end ? end + 1 : NULL;
+  }
+  return 0;
+}
+
+/* Called before (`after` 0) and after (1) each open; exchanges the two entries where the
+ * lists ask for it. The open's errno is kept. */
+static void swapAround(const char* path, int after) {
+  if (!swapPath || strcmp(path, swapPath) != 0) return;
+  if (!after) ++swapOpens;
+  if (!listHolds(after ? swapAfter : swapBefore, swapOpens)) return;
+  const int saved = errno;
+  syscall(SYS_renameat2, AT_FDCWD, swapPath, AT_FDCWD, swapWith, RENAME_EXCHANGE);
+  errno = saved;
 }
 
 __attribute__((constructor)) static void start(void) { configure(); }
@@ -256,7 +299,10 @@ int open(const char* path, int flags, ...) {
     errno = failErrno;
     return -1;
   }
-  return realOpen(path, flags, mode);
+  swapAround(path, 0);
+  const int fd = realOpen(path, flags, mode);
+  swapAround(path, 1);
+  return fd;
 }
 
 int open64(const char* path, int flags, ...) {
@@ -269,7 +315,10 @@ int open64(const char* path, int flags, ...) {
     errno = failErrno;
     return -1;
   }
-  return realOpen(path, flags, mode);
+  swapAround(path, 0);
+  const int fd = realOpen(path, flags, mode);
+  swapAround(path, 1);
+  return fd;
 }
 
 int openat(int directory, const char* path, int flags, ...) {
@@ -282,7 +331,10 @@ int openat(int directory, const char* path, int flags, ...) {
     errno = failErrno;
     return -1;
   }
-  return realOpenat(directory, path, flags, mode);
+  swapAround(path, 0);
+  const int fd = realOpenat(directory, path, flags, mode);
+  swapAround(path, 1);
+  return fd;
 }
 
 int openat64(int directory, const char* path, int flags, ...) {
@@ -295,5 +347,8 @@ int openat64(int directory, const char* path, int flags, ...) {
     errno = failErrno;
     return -1;
   }
-  return realOpenat(directory, path, flags, mode);
+  swapAround(path, 0);
+  const int fd = realOpenat(directory, path, flags, mode);
+  swapAround(path, 1);
+  return fd;
 }

@@ -137,6 +137,11 @@ TEST(PlantedLinksTest, TheSysopsOwnLinksAreFollowedAndTheLeftoversBesideTheirTar
                            ".OTHER.novlst-a8Xk2Q"}) {
     writeFile(std::string("bulletins/") + name, "left behind");
   }
+  // A template is only read: no run writes beside its target, so nothing there is litter.
+  std::filesystem::create_directory("templates");
+  writeFile("templates/TOP", "@X07New files\r\n");
+  writeFile("templates/.TOP.novlst-a8Xk2Q", "someone else's");
+  makeLink("templates/TOP", "NOVLST.TOP");
 
   const Outcome outcome = runBinary(kRunDay);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -146,6 +151,7 @@ TEST(PlantedLinksTest, TheSysopsOwnLinksAreFollowedAndTheLeftoversBesideTheirTar
   EXPECT_NE(readFile("bulletins/BLT0").find("A.ZIP"), std::string::npos);
   EXPECT_EQ(readFile("bulletins/REC0"), crlf({"1000", "1", "03-05-26", "0"}));
   EXPECT_EQ(listDirectory("bulletins"), ".BLT0.novlst-a8Xk2 .OTHER.novlst-a8Xk2Q BLT0 REC0 ");
+  EXPECT_EQ(listDirectory("templates"), ".TOP.novlst-a8Xk2Q TOP ");
 }
 
 TEST(PlantedLinksTest, ALinkToOneOfTheRunsOwnDescriptorsIsWrittenInPlace) {

@@ -17,6 +17,22 @@ std::string directoryOf(const std::string& path) {
   return directory.empty() ? std::string(".") : std::string(directory);
 }
 
+// The targets of a commit's renames, each held from before the first rename until its own
+// (see platform::holdForReplacing).
+struct TargetHolds {
+  explicit TargetHolds(std::size_t count) : files(count, platform::kNoFile) {}
+  TargetHolds(const TargetHolds&) = delete;
+  TargetHolds& operator=(const TargetHolds&) = delete;
+  ~TargetHolds() {
+    for (std::size_t i = 0; i < files.size(); ++i) release(i);
+  }
+  void release(std::size_t i) {
+    if (files[i] != platform::kNoFile) (void)platform::closeFile(files[i]);
+    files[i] = platform::kNoFile;
+  }
+  std::vector<platform::FileHandle> files;
+};
+
 }  // namespace
 
 PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {
@@ -143,6 +159,19 @@ void PendingWrites::commit() {
     forgetAll();
     return;
   }
+  // A target that another program holds so that it cannot be replaced stops the commit
+  // before anything is put in place, rather than among its renames.
+  TargetHolds holds(renames.size());
+  for (std::size_t i = 0; i < renames.size(); ++i) {
+    const Entry& entry = entries_[renames[i]];
+    std::string holder;
+    if (const int error = platform::holdForReplacing(entry.target, holds.files[i], holder)) {
+      for (std::size_t held = 0; held < i; ++held) holds.release(held);
+      dropFrom(0);
+      throw FileError(error, "cannot replace", entry.shownPath,
+                      holder.empty() ? "another program holds it" : "held by " + holder);
+    }
+  }
   const bool journaled = !journalPath_.empty();
   std::string journalTemporary;
   if (journaled) {
@@ -180,6 +209,7 @@ void PendingWrites::commit() {
   int renameError = 0;
   for (; renamed < renames.size(); ++renamed) {
     const Entry& entry = entries_[renames[renamed]];
+    holds.release(renamed);
     renameError = platform::replaceFile(entry.temporary, entry.target);
     if (renameError != 0) break;
     const std::string directory = directoryOf(entry.target);

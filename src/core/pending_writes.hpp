@@ -49,7 +49,10 @@ class PendingWrites {
   // removed, and the versions it superseded stand again.
   void dropStep();
 
-  // Puts every pending file in place in the order they were added. With a journal: the
+  // Puts every pending file in place in the order they were added. First every target is
+  // made sure of (platform::holdForReplacing): one that another program holds so that it
+  // cannot be replaced fails the commit with 13, naming it, before anything is put in place
+  // or journaled, and no file is put in place. With a journal: the
   // journal of the renames is written beside the files it names, and it and the data of all
   // files are flushed to disk first (after a failure there no file is put in place, and no
   // journal is left); then the journal is put in place and its directory flushed; then each

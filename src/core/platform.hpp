@@ -148,6 +148,17 @@ std::string replaceRefusal(const WriteTarget& target, int error);
 // NTFS); a target held otherwise is tried again for two seconds, and then gives EACCES.
 int replaceFile(const std::string& from, const std::string& to);
 
+// Makes sure, before a commit's first rename, that the existing file `target` can be replaced
+// now, and keeps it so until `hold` is closed with closeFile(); `hold` is kNoFile when there
+// is nothing to keep (POSIX, which replaces a file whoever holds it open, and a target that
+// does not exist). Windows opens it for deletion, sharing everything, so that no program can
+// take it without sharing its deletion meanwhile: a target another program holds so is tried
+// again for two seconds, as replaceFile() does, and then gives EACCES, with `holder` the name
+// of that program where the system tells it (else empty). The hold must be closed right
+// before the target's own rename. Anything else that stands in the way is left for the
+// rename to report: 0.
+int holdForReplacing(const std::string& target, FileHandle& hold, std::string& holder);
+
 // True when anything exists by the name `path`, a dangling symbolic link too. Never fails.
 bool entryExists(const std::string& path);
 

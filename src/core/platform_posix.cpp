@@ -356,6 +356,13 @@ int replaceFile(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A rename replaces a file here whoever has it open.
+int holdForReplacing(const std::string&, FileHandle& hold, std::string& holder) {
+  hold = kNoFile;
+  holder.clear();
+  return 0;
+}
+
 bool entryExists(const std::string& path) {
   struct stat status;
   return ::lstat(path.c_str(), &status) == 0;

@@ -2,10 +2,11 @@
 // here and UTF-16 at the API, and Windows error codes turned into the errno codes the
 // interface promises. Every file is opened sharing reading, writing and deleting, as POSIX
 // files are, so that a file this program reads never holds up another program's writing.
-// shellapi.h builds on windows.h, so they stay in this order.
+// shellapi.h and restartmanager.h build on windows.h, so they stay in this order.
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <restartmanager.h>
 // clang-format on
 
 #include <algorithm>
@@ -503,6 +504,59 @@ int replaceFile(const std::string& from, const std::string& to) {
     if (!held || ::GetTickCount64() >= deadline) return errnoOf(error);
     ::Sleep(50);
   }
+}
+
+namespace {
+
+// The name of a program that holds the file at the full path `path` open, as the Restart
+// Manager tells it; empty where it does not.
+std::string programHolding(const std::wstring& path) {
+  DWORD session = 0;
+  WCHAR key[CCH_RM_SESSION_KEY + 1] = {};
+  if (::RmStartSession(&session, 0, key) != ERROR_SUCCESS) return {};
+  std::string name;
+  LPCWSTR files[] = {path.c_str()};
+  if (::RmRegisterResources(session, 1, files, 0, nullptr, 0, nullptr) == ERROR_SUCCESS) {
+    RM_PROCESS_INFO found[4];
+    UINT needed = 0;
+    UINT count = 4;
+    DWORD reasons = 0;
+    const DWORD listed = ::RmGetList(session, &needed, &count, found, &reasons);
+    if ((listed == ERROR_SUCCESS || listed == ERROR_MORE_DATA) && count > 0) {
+      name = narrow(found[0].strAppName);
+    }
+  }
+  ::RmEndSession(session);
+  return name;
+}
+
+}  // namespace
+
+int holdForReplacing(const std::string& target, FileHandle& hold, std::string& holder) {
+  hold = kNoFile;
+  holder.clear();
+  const std::wstring path = apiPath(target);
+  const ULONGLONG deadline = ::GetTickCount64() + 2000;
+  for (;;) {
+    const HANDLE handle = ::CreateFileW(
+        path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      hold = fileOf(handle);
+      return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) return 0;
+    if (::GetTickCount64() >= deadline) break;
+    ::Sleep(50);
+  }
+  std::wstring full = path;
+  if (const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr)) {
+    full.assign(length, L'\0');
+    full.resize(::GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
+  }
+  holder = programHolding(full);
+  return EACCES;
 }
 
 bool entryExists(const std::string& path) { return attributesOf(path) != INVALID_FILE_ATTRIBUTES; }

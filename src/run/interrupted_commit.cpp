@@ -90,8 +90,9 @@ bool readJournal(std::vector<JournalEntry>& entries) {
   platform::FileFacts facts;
   const int openError = platform::openForReading(kJournalName, file, facts, false);
   if (openError == ENOENT) return false;
-  if (openError != 0 && openError != ELOOP)
+  if (openError != 0 && openError != ELOOP) {
     throw systemError(openError, "cannot read", kJournalName);
+  }
   platform::EntryFacts entry;
   const int error = platform::examineEntry(kJournalName, entry);
   if (openError == ELOOP || (error == 0 && entry.link)) {
@@ -100,18 +101,20 @@ bool readJournal(std::vector<JournalEntry>& entries) {
                   "it is a symbolic link" +
                       (error != 0 || entry.trustedOwner ? "" : ", owned by " + entry.ownerName));
   }
-  // What is read must be the file whose owner was judged.
+  // What is read must be the file whose owner was judged, and no more than a run writes.
+  std::string refused;  // why the journal is not taken
+  if (error != 0 || !platform::sameFile(facts, entry.facts)) {
+    refused = "it changed while it was read";
+  } else if (facts.kind != platform::Kind::kRegular) {
+    refused = "it is no regular file";
+  } else if (!entry.trustedOwner) {
+    refused =
+        "owned by " + entry.ownerName + ", neither the user running nor the owner of the directory";
+  }
+  bool tooLarge = refused.empty() && facts.size > kLargestJournal;
   std::string text;
   int readError = 0;
-  if (error != 0 || !platform::sameFile(facts, entry.facts)) {
-    readError = EAGAIN;
-  } else if (facts.kind != platform::Kind::kRegular) {
-    readError = EISDIR;
-  } else if (!entry.trustedOwner) {
-    readError = EPERM;
-  } else if (facts.size > kLargestJournal) {
-    readError = EFBIG;
-  } else {
+  if (refused.empty() && !tooLarge) {
     text.resize(static_cast<std::size_t>(facts.size) + 1);
     std::size_t filled = 0;
     for (;;) {
@@ -120,31 +123,22 @@ bool readJournal(std::vector<JournalEntry>& entries) {
       if (readError != 0 || count == 0) break;
       filled += count;
       if (filled > kLargestJournal) {
-        readError = EFBIG;
+        tooLarge = true;  // it grew while it was read
         break;
       }
-      if (filled == text.size())
+      if (filled == text.size()) {
         text.resize(std::min<std::size_t>(text.size() * 2, kLargestJournal + 1));
+      }
     }
     text.resize(filled);
   }
   (void)platform::closeFile(file);
-  switch (readError) {
-    case 0:
-      break;
-    case EAGAIN:
-      throw refusal(EACCES, "it changed while it was read");
-    case EISDIR:
-      throw refusal(EACCES, "it is no regular file");
-    case EPERM:
-      throw refusal(EACCES, "owned by " + entry.ownerName +
-                                ", neither the user running nor the owner of the directory");
-    case EFBIG:
-      throw refusal(EFBIG, "it is larger than " + std::to_string(kLargestJournal) +
-                               " bytes, more than a run writes");
-    default:
-      throw systemError(readError, "cannot read", kJournalName);
+  if (!refused.empty()) throw refusal(EACCES, refused);
+  if (tooLarge) {
+    throw refusal(EFBIG, "it is larger than " + std::to_string(kLargestJournal) +
+                             " bytes, more than a run writes");
   }
+  if (readError != 0) throw systemError(readError, "cannot read", kJournalName);
   std::string problem;
   if (!parseJournal(text, entries, problem)) throw refusal(EINVAL, problem);
   checkRenames(entries);

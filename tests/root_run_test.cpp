@@ -129,6 +129,18 @@ TEST(RootRunTest, InAnotherUsersDirectoryTheRunWorksAsThatUserAndHealsTheBoard) 
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(next.err, "");
 
+  // Files are given back only when they are regular files themselves: a link of root's is
+  // neither changed nor followed (and, as no link of the user running, not read either).
+  const std::string rootFile = shared.scratch() + "/ROOTFILE";
+  writeFile(rootFile, "root's\n");
+  std::filesystem::remove("NOVLST.BOT");
+  ASSERT_EQ(::symlink(rootFile.c_str(), "NOVLST.BOT"), 0);
+  const Outcome linked = runBinary(kDryRunDay);
+  EXPECT_EQ(linked.status, EACCES) << linked.err;
+  EXPECT_TRUE(ownerOf("NOVLST.BOT") == Owner{});
+  EXPECT_TRUE(ownerOf(rootFile) == Owner{});
+  std::filesystem::remove("NOVLST.BOT");
+
   // An owner without an account: its id, the directory's group, no supplementary groups.
   for (const char* name : {"NOVLST.0", "YESTERDA.0", "RECORD.0"}) std::filesystem::remove(name);
   ASSERT_EQ(::chown(".", kUnnamed, kUnnamedGroup), 0);

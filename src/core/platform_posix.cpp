@@ -81,9 +81,9 @@ std::string namePart(const std::string& path) {
 }
 
 // What the process is, read once: the ids change only when a root run starts to work as the
-// board's user (becomeRunUser reads them anew), nor does the mask of permission bits that new
-// files are created without. A forked child reads them anew, as it may give up root before it
-// writes.
+// board's user (becomeRunUser() then has them read anew), and the mask of permission bits
+// that new files are created without never does. A forked child reads them anew, as it may
+// give up root before it writes.
 struct Identity {
   uid_t user = 0;
   gid_t group = 0;
@@ -495,13 +495,17 @@ int examineRunUser(RunUser& runUser) {
 }
 
 int giveToRunUser(const std::string& name, const RunUser& runUser) {
-  const int fd = openRetrying(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+  // A descriptor of the entry itself, which opens nothing (no device, no FIFO) and follows
+  // no link: what is changed is what was looked at.
+  const int fd = openRetrying(name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
   struct stat status;
   int error = ::fstat(fd, &status) == 0 ? 0 : errno;
   if (error == 0 && S_ISREG(status.st_mode) && status.st_uid == 0) {
     const gid_t group = status.st_gid == 0 ? static_cast<gid_t>(runUser.group) : status.st_gid;
-    if (::fchown(fd, static_cast<uid_t>(runUser.user), group) != 0) error = errno;
+    if (::fchownat(fd, "", static_cast<uid_t>(runUser.user), group, AT_EMPTY_PATH) != 0) {
+      error = errno;
+    }
   }
   ::close(fd);
   return error;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -296,7 +297,10 @@ TEST(RootRunTest, AReplacedFileKeepsItsOwnerAndGroup) {
 // before and after the opens of `path` that the lists number.
 std::map<std::string, std::string> swapping(const std::string& path, const std::string& planted,
                                             const std::string& before, const std::string& after) {
+  // A sanitized build's runtime would refuse to start behind the preload library.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   return {{"LD_PRELOAD", preloadablePath(NOVLST_FAULT_LIBRARY)},
+          {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"},
           {"NOVLST_FAULT_SWAP_PATH", path},
           {"NOVLST_FAULT_SWAP_WITH", planted},
           {"NOVLST_FAULT_SWAP_BEFORE", before},

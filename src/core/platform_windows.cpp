@@ -645,9 +645,11 @@ int lockDirectory(const std::string& directory, FileHandle& lock, std::string& p
         return EACCES;
       }
     }
+    // A link put there is opened itself, never followed: the lock file is marked for
+    // deletion below, which must not reach a file the link leads to.
     const HANDLE handle =
         ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       if (error != ERROR_ACCESS_DENIED) return errnoOf(error);

@@ -20,9 +20,14 @@ TEST(ModernBoardTest, TellsAModernBoardByItsSetting) {
     const char* setting;
     bool modern;
   } rows[] = {
-      {"/srv/bbs/icboard.toml", true}, {"ICBOARD.TOML", true}, {"board.Toml  ", true},
-      {".toml", true},                 {"C:\\PCB\\PCBOARD.DAT", false},
-      {"icboard.toml.bak", false},     {"toml", false},      {"", false},
+      {"/srv/bbs/icboard.toml", true},
+      {"ICBOARD.TOML", true},
+      {"board.Toml  ", true},
+      {".toml", true},
+      {"C:\\PCB\\PCBOARD.DAT", false},
+      {"icboard.toml.bak", false},
+      {"toml", false},
+      {"", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.setting);
@@ -70,12 +75,18 @@ TEST(ModernBoardTest, LooksConferencesUpInTheListByPosition) {
     std::string fileBase;
   } rows[] = {
       {0, Outcome::kFound, "Main Board", "board/uploads/.icy/dir.db"},
-      {1, Outcome::kFound, "Gr\x81\xE1" "e ?", "board/areas/.icy/games.db"},
+      {1, Outcome::kFound,
+       "Gr\x81\xE1"
+       "e ?",
+       "board/areas/.icy/games.db"},
       {2, Outcome::kFound, "Elsewhere", "/var/bbs/up/.icy/dir.db"},
       {3, Outcome::kNoUploadArea, "Nowhere", ""},
       {4, Outcome::kNotExisting, "", ""},
       {32767, Outcome::kNotExisting, "", ""},
-      {1, Outcome::kFound, "Gr\x81\xE1" "e ?", "board/areas/.icy/games.db"},
+      {1, Outcome::kFound,
+       "Gr\x81\xE1"
+       "e ?",
+       "board/areas/.icy/games.db"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.conference);
@@ -94,10 +105,12 @@ TEST(ModernBoardTest, LooksConferencesUpInTheListByPosition) {
 TEST(ModernBoardTest, TheConferenceListComesFromThePathsTable) {
   ScopedTempDir dir;
   std::filesystem::create_directories("board/etc");
-  writeFile("board/etc/confs.toml", "[[conference]]\nname = \"Relative\"\n"
-                                    "pub_upload_location = \"u\"\n");
-  writeFile("elsewhere.toml", "[[conference]]\nname = \"Absolute\"\n"
-                              "pub_upload_location = \"u\"\n");
+  writeFile("board/etc/confs.toml",
+            "[[conference]]\nname = \"Relative\"\n"
+            "pub_upload_location = \"u\"\n");
+  writeFile("elsewhere.toml",
+            "[[conference]]\nname = \"Absolute\"\n"
+            "pub_upload_location = \"u\"\n");
   const struct {
     std::string icboard;
     const char* name;
@@ -194,7 +207,8 @@ TEST_F(FileBaseScanTest, TakesTheRowsOfTheLocalDayInTheOrderOfTheirIds) {
 
 TEST_F(FileBaseScanTest, LongAndUtf8NamesPackWholeAndInCodePage437) {
   const std::string longName(100, 'L');
-  runSql(base_, std::string(kFileBaseSchema) + fileRow("Übersicht 2026.pdf", "2026-03-05 10:00", "1") +
+  runSql(base_, std::string(kFileBaseSchema) +
+                    fileRow("Übersicht 2026.pdf", "2026-03-05 10:00", "1") +
                     fileRow(longName, "2026-03-05 11:00", "1") +
                     fileRow("☃ snow.txt", "2026-03-05 12:00", "1") +
                     fileRow(std::string(300, 'X'), "2026-03-05 13:00", "1"));
@@ -203,7 +217,9 @@ TEST_F(FileBaseScanTest, LongAndUtf8NamesPackWholeAndInCodePage437) {
   EXPECT_EQ(scan.day.filesToday, 4);
   // A name that passes the limit opens a line of its own, but leaves no empty line.
   EXPECT_EQ(scan.day.packed.current, 4);
-  EXPECT_EQ(scan.day.packed.lines[1].str(), "\x9A" "bersicht 2026.pdf");
+  EXPECT_EQ(scan.day.packed.lines[1].str(),
+            "\x9A"
+            "bersicht 2026.pdf");
   EXPECT_EQ(scan.day.packed.lines[2].str(), longName);
   EXPECT_EQ(scan.day.packed.lines[3].str(), "? snow.txt");
   EXPECT_EQ(scan.day.packed.lines[4].str(), std::string(255, 'X'));

@@ -99,8 +99,7 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
 
 TEST(RecordTest, AnInvalidRecordNumberEndsTheRunWith106) {
   const char* stored[] = {"5OO\r\n9\r\n01-02-96\r\n2\r\n", "-\r\n", "12K\r\n",
-                          "9223372036854775808\r\n",
-                          "\r\n\r\nx\r\n"};
+                          "9223372036854775808\r\n", "\r\n\r\nx\r\n"};
   for (const char* bytes : stored) {
     SCOPED_TRACE(bytes);
     ScopedTempDir dir;

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's first command in a temporary clone, twice, its DOS board variant once and
-# its modern host's board once,
-# and checks that it built the programs, wrote the sample bulletins, showed them, and left
-# every tracked file as it was.
+# its board on the modern host once, and checks that it built the programs, wrote the sample
+# bulletins, showed them, and left every tracked file as it was.
 set -euo pipefail
 source_dir=$1
 if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "support/binary_run.hpp"
+#include "support/directory_run.hpp"
 #include "support/file_base.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
@@ -160,11 +162,12 @@ TEST(ModernBoardRunTest, TheBoardsOwnFilesFailAsTheDosHostsDo) {
   }
 }
 
+// This process is the board, writing with the file base locked for itself alone; the run
+// waits a few seconds for it, also when its wall clock stands still, and then skips it.
 TEST(ModernBoardRunTest, AFileBaseHeldLockedIsWaitedForBrieflyThenSkipped) {
   ScopedTempDir dir;
   writeBoard();
   writeFile("NOVLST.CNF", "0\r\n");
-  // This process is the board, writing with the file base locked for itself alone.
   sqlite3* board = nullptr;
   ASSERT_EQ(sqlite3_open("board/uploads/.icy/dir.db", &board), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(board,
@@ -172,18 +175,25 @@ TEST(ModernBoardRunTest, AFileBaseHeldLockedIsWaitedForBrieflyThenSkipped) {
                          "UPDATE files SET dl_counter = dl_counter + 1;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome run = runInTokyo({"--date", "2026-03-05"});
-  const auto waited = std::chrono::steady_clock::now() - start;
+  const std::string skipped =
+      "novlst: conference 0: no bulletin: file base \"board/uploads/.icy/dir.db\" stays "
+      "locked by another program (database is locked)\n";
+  for (const bool frozenClock : {false, true}) {
+    SCOPED_TRACE(frozenClock ? "wall clock stopped" : "wall clock running");
+    std::map<std::string, std::string> environment{{"TZ", "Asia/Tokyo"}, {"NO_COLOR", "1"}};
+    if (frozenClock) environment["LD_PRELOAD"] = NOVLST_FROZEN_CLOCK_LIBRARY;
+    const auto start = std::chrono::steady_clock::now();
+    const DirectoryRun run =
+        runInDirectory(dir.path(), {NOVLST_BINARY, "--date", "2026-03-05"}, environment);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, skipped);
+    EXPECT_GE(waited, std::chrono::milliseconds(2500));
+    EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_FALSE(fileExists("NOVLST.0"));
+  }
   sqlite3_exec(board, "COMMIT;", nullptr, nullptr, nullptr);
   sqlite3_close(board);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "novlst: conference 0: no bulletin: file base \"board/uploads/.icy/dir.db\" stays "
-            "locked by another program (database is locked)\n");
-  EXPECT_GE(waited, std::chrono::milliseconds(2500));
-  EXPECT_LT(waited, std::chrono::seconds(20));
-  EXPECT_FALSE(fileExists("NOVLST.0"));
 }
 
 }  // namespace

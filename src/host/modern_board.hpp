@@ -49,13 +49,12 @@ class ModernBoard {
   // cannot be read is the answer's outcome. The answer stays valid until the next lookUp.
   const ModernConference& lookUp(std::int32_t conference, const ShortText& mainPath);
 
+ private:
   // What the board's files say of one conference.
   struct Entry {
     std::string name;      // UTF-8, as the list holds it
     std::string fileBase;  // the file base's path as the board's files lead to it, or ""
   };
-
- private:
   void read(const ShortText& mainPath);
 
   bool read_ = false;

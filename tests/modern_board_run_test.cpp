@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "support/directory_run.hpp"
 #include "support/file_base.hpp"
 #include "support/one_conference_board.hpp"
+#include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -181,7 +183,14 @@ TEST(ModernBoardRunTest, AFileBaseHeldLockedIsWaitedForBrieflyThenSkipped) {
   for (const bool frozenClock : {false, true}) {
     SCOPED_TRACE(frozenClock ? "wall clock stopped" : "wall clock running");
     std::map<std::string, std::string> environment{{"TZ", "Asia/Tokyo"}, {"NO_COLOR", "1"}};
-    if (frozenClock) environment["LD_PRELOAD"] = NOVLST_FROZEN_CLOCK_LIBRARY;
+    if (frozenClock) {
+      const std::string library = preloadablePath(NOVLST_FROZEN_CLOCK_LIBRARY);
+      if (library.empty()) continue;  // no path LD_PRELOAD can carry (a TMPDIR with a space)
+      environment["LD_PRELOAD"] = library;
+      // A sanitizer runtime of the binary would refuse to come second after it, and need not.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      environment["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+    }
     const auto start = std::chrono::steady_clock::now();
     const DirectoryRun run =
         runInDirectory(dir.path(), {NOVLST_BINARY, "--date", "2026-03-05"}, environment);

@@ -6,6 +6,11 @@
 #   ./run-sample.sh       the board with Linux paths (example/, its board in example/board/)
 #   ./run-sample.sh dos   the board copied from DOS (example/dos-board/, drive C: as DOSBox
 #                         mounts it), run in C:\PCB\NOVLST with --drive C=<its copy>
+#   ./run-sample.sh modern  the board on the modern host (example/modern-board/: icboard.toml,
+#                         its conference list, file bases made here from their SQL text),
+#                         run in its novlst/ as the board's nightly event runs it
+# The Debian packages the build needs are installed first when missing (as root; anyone else
+# is told the apt-get line).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -13,9 +18,12 @@ cd "$root"
 case "${1:-}" in
   "") board=linux ;;
   dos) board=dos ;;
-  *) echo "usage: $0 [dos]" >&2; exit 2 ;;
+  modern) board=modern ;;
+  *) echo "usage: $0 [dos|modern]" >&2; exit 2 ;;
 esac
 
+source cmake/prerequisites.sh
+novlst_prerequisites "${NOVLST_BUILD_PACKAGES[@]}"
 cmake --workflow --preset release >/dev/null
 bin="$root/build/release"
 
@@ -24,12 +32,22 @@ if [ "$board" = dos ]; then
   rm -rf "$work"
   mkdir -p "$work"
   cp -R example/dos-board/. "$work/"
+elif [ "$board" = modern ]; then
+  work="$root/build/sample-modern-board"
+  rm -rf "$work"
+  mkdir -p "$work"
+  cp -R example/modern-board/. "$work/"
+  # Each file base is made from its SQL text, with today's and earlier days' upload times.
+  find "$work" -path '*/.icy/*.sql' | while read -r sql; do
+    sqlite3 "${sql%.sql}.db" <"$sql" >/dev/null
+    rm "$sql"
+  done
 else
   work="$root/build/sample-board"
   rm -rf "$work"
   mkdir -p "$work"
   cp -R example/. "$work/"
-  rm -rf "$work/dos-board"
+  rm -rf "$work/dos-board" "$work/modern-board"
 fi
 
 # The listings carry placeholders: MM-DD-YY is today, PREV-DAY the day before.
@@ -41,6 +59,10 @@ if [ "$board" = dos ]; then
   cd "$work/Pcb/NOVLST"
   echo "== novlst --drive C=$work in $PWD"
   "$bin/novlst" --drive "C=$work"
+elif [ "$board" = modern ]; then
+  cd "$work/novlst"
+  echo "== novlst in $PWD (board: $work/icboard.toml)"
+  "$bin/novlst"
 else
   cd "$work"
   echo "== novlst in $work"

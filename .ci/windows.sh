@@ -110,13 +110,11 @@ cmake --workflow --preset release >/dev/null
 run_date=2026-03-05
 listing_today=03-05-26
 listing_before=03-04-26
-prepare() { # prepare SOURCE DESTINATION [LEFT-OUT]
+prepare() { # prepare SOURCE DESTINATION [LEFT-OUT...]
   mkdir -p "$2"
-  if [[ $# -gt 2 ]]; then
-    (cd "$1" && tar -cf - --exclude="./$3" .) | (cd "$2" && tar -xf -)
-  else
-    cp -R "$1/." "$2/"
-  fi
+  local excludes=() left_out
+  for left_out in "${@:3}"; do excludes+=(--exclude="./$left_out"); done
+  (cd "$1" && tar -cf - "${excludes[@]}" .) | (cd "$2" && tar -xf -)
   find "$2" -type f -exec sed -i -e "s/MM-DD-YY/$listing_today/g" \
     -e "s/PREV-DAY/$listing_before/g" {} +
 }
@@ -126,7 +124,7 @@ mask_times() {
 }
 wine_prefix="$PWD/$build/wine-prefix"
 for side in linux windows; do
-  prepare example "$scratch/$side/sample" dos-board
+  prepare example "$scratch/$side/sample" dos-board modern-board
   prepare example/dos-board "$scratch/$side/dos"
   # A first run too: the working directory without its settings and conference list.
   mkdir -p "$scratch/$side/first"

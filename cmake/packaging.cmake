@@ -80,7 +80,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "novlst writes, for every conference of a PCBoard-style bulletin-board system,\n"
   "a colour bulletin of the files uploaded today, with today's counts and bytes,\n"
   "the previous run day's figures and the conference's upload record. It reads\n"
-  "the host's configuration files and upload listings and never writes them.\n"
+  "the host's configuration files and upload listings and never writes them,\n"
+  "on the DOS host and on the modern host (TOML files and SQLite file bases,\n"
+  "SQLite built in).\n"
   "novlst-view shows such a bulletin in a terminal or as an HTML page, the way\n"
   "callers see it.")
 # The package lands next to the build that made it.
@@ -94,7 +96,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The package's dependencies come from the binaries themselves where dpkg-shlibdeps is at
 # hand; elsewhere the libraries the programs load are named: the C library, and the C++
-# runtime unless it is linked into them (NOVLST_STATIC_RUNTIME).
+# runtime unless it is linked into them (NOVLST_STATIC_RUNTIME). SQLite is linked into novlst
+# from Debian's libsqlite3-dev (see CMakeLists.txt), so it is no dependency of the package; the
+# sqlite3 program makes the file bases of the sample board on the modern host from their SQL.
 find_program(NOVLST_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOVLST_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -103,5 +107,7 @@ elseif(NOVLST_STATIC_RUNTIME)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
+
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")
 
 include(CPack)

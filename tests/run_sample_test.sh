@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the README's first command in a temporary clone, twice, and its DOS board variant once,
-# and checks that it built the programs, wrote the sample bulletins, showed them, and left
-# every tracked file as it was.
+# Runs the README's first command in a temporary clone, twice, its DOS board variant once and
+# its board on the modern host once, and checks that it built the programs, wrote the sample
+# bulletins, showed them, and left every tracked file as it was.
 set -euo pipefail
 source_dir=$1
 if ! git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
@@ -43,6 +43,23 @@ for expected in "== novlst --drive C=" "Creating bulletin for Games" "== NOVLST.
     exit 1
   fi
 done
+
+# The board on the modern host, its file bases made from SQL text.
+output=$(./run-sample.sh modern 2>&1) || { echo "$output"; echo "modern run failed"; exit 1; }
+for expected in "Creating bulletin for Main Board" "== NOVLST.0" "== NOVLST.1" "== NOVLST.2" \
+                "Newarrivals in bytes: 4067540053 (4 files)" \
+                "Doom-Shareware-1.9.zip Pac-Man für DOS.zip" "Error! (Conference dont exist)"; do
+  if ! grep -qF -- "$expected" <<<"$output"; then
+    echo "$output"
+    echo "modern run: missing '$expected'"
+    exit 1
+  fi
+done
+leftovers=$(find build/sample-modern-board -name '*-wal' -o -name '*-shm')
+if [ -n "$leftovers" ]; then
+  echo "modern run left $leftovers"
+  exit 1
+fi
 
 if [ -n "$(git status --porcelain)" ]; then
   git status --porcelain

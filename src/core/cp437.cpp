@@ -57,3 +57,62 @@ void appendUtf8(std::string& out, char32_t character) {
     out += unit(0x80 | (character & 0x3F));
   }
 }
+
+namespace {
+
+// The byte of code page 437 that shows `character`, 0 for none (bytes 0-31 and 127 are
+// never given: the host takes them as controls).
+unsigned char cp437Byte(char32_t character) {
+  if (character >= 32 && character < 127) return static_cast<unsigned char>(character);
+  for (int byte = 128; byte < 256; ++byte) {
+    if (kHighCharacters[byte - 128] == character) return static_cast<unsigned char>(byte);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string cp437FromUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t character = 0;
+    if (lead < 0x80) {
+      length = 1;
+      character = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      character = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      character = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      length = 4;
+      character = lead & 0x07;
+    }
+    bool valid = length > 0 && i + length <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      character = (character << 6) | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are no characters.
+    if (valid &&
+        ((length == 3 && (character < 0x800 || (character >= 0xD800 && character < 0xE000))) ||
+         (length == 4 && (character < 0x10000 || character > 0x10FFFF)))) {
+      valid = false;
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    const unsigned char byte = cp437Byte(character);
+    out += byte == 0 ? '?' : static_cast<char>(byte);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}

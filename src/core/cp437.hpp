@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The character byte `byte` shows as: ASCII for 32-126, the PC glyphs for 1-31 (a smiley for
 // 1, a note for 13, an arrow for 27 ...) and 127 (a house), a space for 0 (the PC draws it
@@ -14,3 +15,9 @@ char32_t cp437Character(unsigned char byte);
 
 // Appends the UTF-8 form of `character` (any code point up to U+10FFFF, surrogates excluded).
 void appendUtf8(std::string& out, char32_t character);
+
+// The code page 437 bytes of UTF-8 `text`, for names a board on the modern host keeps in
+// UTF-8: ASCII 32-126 as it is, the characters of bytes 128-255 as those bytes, and every
+// other character (a control character, one code page 437 lacks, a byte that is no valid
+// UTF-8) as "?", so that no control byte reaches a bulletin.
+std::string cp437FromUtf8(std::string_view text);

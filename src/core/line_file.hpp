@@ -98,6 +98,8 @@ class LineFile {
   // line. Gives 0 when a Ctrl-Z or the end comes first; throws error 106 on an invalid number,
   // naming its text and line.
   std::int32_t readNumber();
+  // readNumber, but taking decimal numbers of the signed 64-bit range too (parseWideInteger).
+  std::int64_t readWideNumber();
   // The line (from 1) that held the last number readNumber converted. Lines are counted by
   // readLine, readLineView, readNumber and skipBlanks; forEachLine and forEachLineWith, which
   // hand lines on without counting them, leave the count behind.
@@ -148,6 +150,9 @@ class LineFile {
   int peekByte();        // next byte (0..255) or -1 at the physical end
   bool fill();           // reads the next block; false at the physical end
   void skipRestOfLine();
+  // Skips to the run of characters above 32 a number is read from and sets `run` to its first
+  // 32 characters; false when a Ctrl-Z or the end comes first.
+  bool readNumberRun(ShortText& run);
   void flush();
   void writeBytes(const char* data, std::size_t size);
   void abandonWrite();  // closes the descriptor and removes the temporary file

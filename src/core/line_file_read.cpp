@@ -212,19 +212,32 @@ void LineFile::skipBlanks() {
 }
 
 std::int32_t LineFile::readNumber() {
+  ShortText run;
+  if (!readNumberRun(run)) return 0;
+  const std::optional<std::int32_t> value = parseInteger(run.view());
+  if (!value) throw invalidNumberError(path_, run.view(), numberLine_);
+  return *value;
+}
+
+std::int64_t LineFile::readWideNumber() {
+  ShortText run;
+  if (!readNumberRun(run)) return 0;
+  const std::optional<std::int64_t> value = parseWideInteger(run.view());
+  if (!value) throw invalidNumberError(path_, run.view(), numberLine_);
+  return *value;
+}
+
+bool LineFile::readNumberRun(ShortText& run) {
   skipBlanks();
   int next = peekByte();
-  if (next < 0 || next == kCtrlZ) return 0;
+  if (next < 0 || next == kCtrlZ) return false;
   numberLine_ = lineEnds_ + 1;
-  ShortText run;
   for (; next > 32; next = peekByte()) {
     if (run.size() < kNumberRunLength) run += static_cast<char>(next);
     ++position_;
   }
   skipRestOfLine();
-  const std::optional<std::int32_t> value = parseInteger(run.view());
-  if (!value) throw invalidNumberError(path_, run.view(), numberLine_);
-  return *value;
+  return true;
 }
 
 void LineFile::closeReading() {

@@ -2,7 +2,8 @@
 
 ShortText numberText(std::int32_t n) {
   // Work on the magnitude as unsigned so that the most negative value has one too.
-  std::uint32_t magnitude = n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
+  std::uint32_t magnitude =
+      n < 0 ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
   char digits[11];
   int count = 0;
   do {
@@ -58,9 +59,30 @@ std::optional<std::int32_t> parseInteger(std::string_view text) {
     magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     if (magnitude > limit) return std::nullopt;
   }
-  const std::uint32_t bits = negative ? 0u - static_cast<std::uint32_t>(magnitude)
-                                      : static_cast<std::uint32_t>(magnitude);
+  const std::uint32_t bits =
+      negative ? 0u - static_cast<std::uint32_t>(magnitude) : static_cast<std::uint32_t>(magnitude);
   return static_cast<std::int32_t>(bits);
+}
+
+std::optional<std::int64_t> parseWideInteger(std::string_view text) {
+  if (const std::optional<std::int32_t> narrow = parseInteger(text)) return *narrow;
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return std::nullopt;
+  const std::uint64_t limit = negative ? 9223372036854775808ull : 9223372036854775807ull;
+  std::uint64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  return static_cast<std::int64_t>(negative ? 0u - magnitude : magnitude);
 }
 
 std::int32_t parseNumber(std::string_view text) {

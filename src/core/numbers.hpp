@@ -18,5 +18,9 @@ ShortText numberText(std::int32_t n);
 // Nothing may stand before or after it. Gives no value for anything else.
 std::optional<std::int32_t> parseInteger(std::string_view text);
 
+// parseInteger, or else decimal digits (with an optional sign) within the signed 64-bit range:
+// the bytes of a record kept by a board whose files pass 4 GiB.
+std::optional<std::int64_t> parseWideInteger(std::string_view text);
+
 // parseInteger after skipping leading spaces (code 32 only); 0 when the rest is not a number.
 std::int32_t parseNumber(std::string_view text);

@@ -127,3 +127,29 @@ TEST(NumberTextTest, WritesPlainDecimalDigits) {
 }
 
 }  // namespace
+
+TEST(ParseWideIntegerTest, TakesTheNarrowSyntaxAndDecimalsOf64Bits) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } rows[] = {
+      {"0", 0},
+      {"$FF", 255},
+      {"-$10", -16},
+      {"2147483648", 2147483648LL},
+      {"+5000000000", 5000000000LL},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"$123456789", std::nullopt},
+      {"5000000000 ", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(parseWideInteger(row.text), row.value);
+  }
+}

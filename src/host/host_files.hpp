@@ -14,6 +14,7 @@
 #include "core/line_file.hpp"
 #include "core/short_text.hpp"
 #include "host/drive_map.hpp"
+#include "host/modern_board.hpp"
 
 class HostFiles {
  public:
@@ -49,6 +50,10 @@ class HostFiles {
   // The answer stays valid until the next lookUp, which reuses its room.
   const Conference& lookUp(std::int32_t conference, const ShortText& mainPath);
 
+  // The board when the host setting names a modern host's icboard.toml (namesModernBoard()),
+  // read once for the run's passes as the DOS host's files are.
+  ModernBoard& modernBoard() { return modern_; }
+
   // Line of the conference file that holds block line `blockLine` (1 to 33) of `conference`.
   static std::int64_t fileLine(std::int32_t conference, int blockLine);
 
@@ -76,4 +81,5 @@ class HostFiles {
   std::vector<bool> wanted_;   // by conference number; empty: all
   std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference
   Conference answer_;
+  ModernBoard modern_;
 };

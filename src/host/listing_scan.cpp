@@ -31,16 +31,9 @@ std::int16_t incremented(std::int16_t count) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(count) + 1u);
 }
 
-}  // namespace
-
-void packName(std::string_view name, bool nuked, const NameColours& colours, PackedLines& packed) {
-  // The separating space and the new name's colour codes do not count towards the limit.
-  if (packed.lines[packed.current].size() + name.size() > kLineLimit) {
-    if (packed.current == PackedLines::kMaxLines) return;
-    ++packed.current;
-    packed.lines[packed.current] = "";
-    packed.hidden[packed.current] = 0;
-  }
+// Puts the name at the end of the current line.
+void appendName(std::string_view name, bool nuked, const NameColours& colours,
+                PackedLines& packed) {
   ShortText& line = packed.lines[packed.current];
   if (!line.empty()) line += ' ';
   if (nuked) {
@@ -51,6 +44,28 @@ void packName(std::string_view name, bool nuked, const NameColours& colours, Pac
         static_cast<std::int16_t>(packed.hidden[packed.current] + kHiddenPerNukedName);
   } else {
     line += name;
+  }
+}
+
+}  // namespace
+
+void packName(std::string_view name, bool nuked, const NameColours& colours, PackedLines& packed) {
+  // The separating space and the new name's colour codes do not count towards the limit.
+  if (packed.lines[packed.current].size() + name.size() > kLineLimit) {
+    if (packed.current == PackedLines::kMaxLines) return;
+    ++packed.current;
+    packed.lines[packed.current] = "";
+    packed.hidden[packed.current] = 0;
+  }
+  appendName(name, nuked, colours, packed);
+}
+
+void packWholeName(std::string_view name, bool nuked, const NameColours& colours,
+                   PackedLines& packed) {
+  if (packed.lines[packed.current].empty()) {
+    appendName(name, nuked, colours, packed);
+  } else {
+    packName(name, nuked, colours, packed);
   }
 }
 

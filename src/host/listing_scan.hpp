@@ -42,3 +42,9 @@ void examineEntry(std::string_view line, std::string_view runDate, const NameCol
 // characters. A name that would open line 201 is left out. Nuked names go between the nuke
 // colour and the file colour, and add 8 to the line's hidden width.
 void packName(std::string_view name, bool nuked, const NameColours& colours, PackedLines& packed);
+
+// packName for a board whose names may be long: a name that passes the limit on an empty line
+// goes on that line whole (cut at 255 characters as any line is), leaving no empty line
+// before it.
+void packWholeName(std::string_view name, bool nuked, const NameColours& colours,
+                   PackedLines& packed);

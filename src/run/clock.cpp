@@ -38,3 +38,9 @@ ClockReading readSystemClock() {
   clock.dayOfWeek = now.dayOfWeek;
   return clock;
 }
+
+ShortText isoDay(const ClockReading& clock) {
+  ShortText year = numberText(clock.year);
+  while (year.size() < 4) year = ShortText("0") + year;
+  return year + "-" + twoDigits(clock.month) + "-" + twoDigits(clock.day);
+}

@@ -18,5 +18,8 @@ struct RunStamps {
 
 RunStamps makeRunStamps(const ClockReading& clock);
 
+// The reading's day as year-month-day, four digits and two and two ("2026-03-05").
+ShortText isoDay(const ClockReading& clock);
+
 // The local time and date, taken from one instant so the two cannot straddle midnight.
 ClockReading readSystemClock();

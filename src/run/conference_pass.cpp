@@ -1,5 +1,6 @@
 #include "run/conference_pass.hpp"
 
+#include <array>
 #include <string>
 
 #include "bulletin/bulletin_writer.hpp"
@@ -7,6 +8,7 @@
 #include "core/numbers.hpp"
 #include "core/own_names.hpp"
 #include "host/listing_scan.hpp"
+#include "host/modern_board.hpp"
 #include "run/skip_report.hpp"
 #include "stats/history.hpp"
 #include "stats/record.hpp"
@@ -99,10 +101,11 @@ BulletinColours bulletinColours(const Settings& settings) {
   return {settings.fileColour, settings.colour1, settings.colour2};
 }
 
-DayStats todayStats(const RunStamps& stamps, const PassState& day) {
+// `bytesToday` is the day's total: 32-bit on the DOS host, 64-bit on the modern host.
+DayStats todayStats(const RunStamps& stamps, const PassState& day, std::int64_t bytesToday) {
   DayStats today;
   today.date = stamps.runDate;
-  today.bytes = numberText(day.bytesToday);
+  today.bytes = std::to_string(bytesToday);
   today.files = numberText(day.filesToday);
   today.nuked = numberText(day.nukedToday);
   return today;
@@ -132,13 +135,20 @@ void sayPathLine(std::string_view label, const ResolvedPath& path) {
   }
 }
 
+// The files a pass read, with the labels of the dry run's lines.
+struct ReadFiles {
+  struct File {
+    const char* label;
+    const ResolvedPath* path;
+  };
+  std::array<File, 3> files;
+};
+
 // What a dry run shows of a conference that would get its bulletin.
-void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
+void showDryRun(const RunSetup& run, const ReadFiles& read, const DayStats& today,
                 const History& history, const RecordUpdate& record,
                 const ShortText& conferenceNumber, std::string_view bulletinFrom) {
-  sayPathLine("  PCBOARD.DAT:     ", found.mainFile);
-  sayPathLine("  Conference file: ", found.conferenceFile);
-  sayPathLine("  Listing:         ", found.listing);
+  for (const ReadFiles::File& file : read.files) sayPathLine(file.label, *file.path);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
   // A statistics file that already holds what a run would write is left alone.
@@ -159,6 +169,106 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
   console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
 }
 
+// Steps 3 and 4 of a pass, or what a dry run shows in their place, from the conference's
+// name and the day's figures that the lookup and the scan found.
+bool finishPass(const RunSetup& run, BulletinTemplates& templates, std::int32_t conference,
+                const ShortText& name, const PassState& day, std::int64_t bytesToday,
+                const ReadFiles& read) {
+  const DayStats today = todayStats(run.stamps, day, bytesToday);
+  const ShortText conferenceNumber = numberText(conference);
+
+  if (run.dryRun) {
+    // Reads what the writing steps would read, and stops.
+    const History history = rolledHistory(conferenceNumber, today);
+    warnOfBackwardsDate(run, conference, conferenceNumber, history);
+    const RecordUpdate record = planRecordUpdate(conferenceNumber, bytesToday, today);
+    showDryRun(run, read, today, history, record, conferenceNumber, bulletinParts(templates));
+    return true;
+  }
+
+  // 3. Update the history, then the record. The record is read first, so that a statistics
+  // file that cannot be read ends the run before the conference writes anything.
+  console::sayLine(8, "Creating bulletin for ", 7, name);
+  BulletinFigures figures;
+  figures.conferenceNumber = conferenceNumber;
+  figures.conferenceName = name;
+  figures.runDate = run.stamps.runDate;
+  figures.runTime = run.stamps.runTime;
+  figures.today = today;
+  const RecordUpdate record = planRecordUpdate(conferenceNumber, bytesToday, today);
+  figures.history = updateHistory(conferenceNumber, today);
+  warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
+  figures.record = applyRecordUpdate(conferenceNumber, record);
+
+  // 4. Write the bulletin.
+  writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);
+  return true;
+}
+
+// "conferences 0 to 3", "conference 0", "no conference": those of a conference list of
+// `count` [[conference]] tables.
+std::string listedConferences(std::int64_t count) {
+  if (count == 0) return "no conference";
+  if (count == 1) return "conference 0";
+  return "conferences 0 to " + std::to_string(count - 1);
+}
+
+// The pass of a board on the modern host: the conference list for the lookup, the public
+// upload area's file base for the scan; the steps after them are the DOS host's.
+bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& templates,
+                   std::int32_t conference) {
+  // 1. Look the conference up in icboard.toml and its conference list.
+  const ModernConference& found = board.lookUp(conference, run.settings.hostMainPath);
+  using Outcome = ModernConference::Outcome;
+  const std::string why =
+      found.problem.empty() ? presenceReason(found.presence, found.file) : found.problem;
+  switch (found.outcome) {
+    case Outcome::kUnsupported:
+      reportSkippedConference(conference, "board configuration", found.file, why);
+      return false;
+    case Outcome::kNoMainFile:
+      // A file that is there but no TOML shows no console line, as a PCBOARD.DAT too short
+      // to name a conference file does.
+      if (found.problem.empty()) {
+        console::sayLine(7, "Error (Cant find " + run.settings.hostMainPath.str() + ")");
+      }
+      reportSkippedConference(conference, "board configuration", found.file, why);
+      return false;
+    case Outcome::kNoConferenceList:
+      reportSkippedConference(conference, "conference list", found.file, why);
+      return false;
+    case Outcome::kNotExisting:
+      console::sayLine(7, "Error! (Conference dont exist)");
+      reportSkippedConference(conference, "conference list", found.file,
+                              "holds " + listedConferences(found.conferenceCount));
+      return false;
+    case Outcome::kNoUploadArea:
+    case Outcome::kFound:
+      break;
+  }
+  console::sayLine(8, "Reading ", 7, found.name);
+  if (found.outcome == Outcome::kNoUploadArea) {
+    reportSkippedConference(conference, "conference list", found.file,
+                            "names no upload area for it (pub_upload_location and "
+                            "pub_upload_metadata are empty)");
+    return false;
+  }
+
+  // 2. Scan its public upload area's file base into the day's figures.
+  const FileBaseScan scan =
+      scanFileBase(found.fileBase.opened, run.isoRunDay, nameColours(run.settings));
+  if (!scan.scanned) {
+    reportSkippedConference(
+        conference, "file base", found.fileBase,
+        scan.problem.empty() ? presenceReason(scan.presence, found.fileBase) : scan.problem);
+    return false;
+  }
+  const ReadFiles read{{{{"  icboard.toml:    ", &found.mainFile},
+                         {"  Conference list: ", &found.conferenceList},
+                         {"  File base:       ", &found.fileBase}}}};
+  return finishPass(run, templates, conference, found.name, scan.day, scan.bytesToday, read);
+}
+
 }  // namespace
 
 bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
@@ -167,6 +277,9 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     console::sayLine(7, "Error! (Conference number " + numberText(conference) + " out of range)");
     reportSkippedConference(conference, "the number is out of range 0 to 32767");
     return false;
+  }
+  if (namesModernBoard(run.settings.hostMainPath)) {
+    return runModernPass(run, host.modernBoard(), templates, conference);
   }
 
   // 1. Look the conference up in the host's files.
@@ -188,34 +301,8 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     reportListingFailure(conference, found, scan);
     return false;
   }
-  const PassState& day = scan.day;
-  const DayStats today = todayStats(run.stamps, day);
-  const ShortText conferenceNumber = numberText(conference);
-
-  if (run.dryRun) {
-    // Reads what the writing steps would read, and stops.
-    const History history = rolledHistory(conferenceNumber, today);
-    warnOfBackwardsDate(run, conference, conferenceNumber, history);
-    const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
-    showDryRun(run, found, today, history, record, conferenceNumber, bulletinParts(templates));
-    return true;
-  }
-
-  // 3. Update the history, then the record. The record is read first, so that a statistics
-  // file that cannot be read ends the run before the conference writes anything.
-  console::sayLine(8, "Creating bulletin for ", 7, found.name);
-  BulletinFigures figures;
-  figures.conferenceNumber = conferenceNumber;
-  figures.conferenceName = found.name;
-  figures.runDate = run.stamps.runDate;
-  figures.runTime = run.stamps.runTime;
-  figures.today = today;
-  const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
-  figures.history = updateHistory(conferenceNumber, today);
-  warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
-  figures.record = applyRecordUpdate(conferenceNumber, record);
-
-  // 4. Write the bulletin.
-  writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);
-  return true;
+  const ReadFiles read{{{{"  PCBOARD.DAT:     ", &found.mainFile},
+                         {"  Conference file: ", &found.conferenceFile},
+                         {"  Listing:         ", &found.listing}}}};
+  return finishPass(run, templates, conference, found.name, scan.day, scan.day.bytesToday, read);
 }

@@ -12,12 +12,14 @@
 #include "core/pending_writes.hpp"
 #include "core/platform.hpp"
 #include "host/host_files.hpp"
+#include "host/modern_board.hpp"
 #include "run/conference_pass.hpp"
 #include "run/interrupted_commit.hpp"
 #include "run/leftover_temporaries.hpp"
 #include "run/own_file.hpp"
 #include "run/run_lock.hpp"
 #include "run/run_setup.hpp"
+#include "run/skip_report.hpp"
 
 namespace {
 
@@ -132,7 +134,13 @@ int runPasses(const ClockReading& clock, const Options& options) {
   if (run.dryRun) run.writeCheck = &writeCheck;
   if (run.dryRun) reportInterruptedCommit();
   run.stamps = makeRunStamps(clock);
+  run.isoRunDay = isoDay(clock);
   run.settings = loadOrCreateSettings(run.dryRun, run.writeCheck);
+  // A modern host's board names its files with the paths of the system novlst runs on.
+  if (!options.drives.empty() && namesModernBoard(run.settings.hostMainPath)) {
+    reportWarning("--drive does not apply to a board on the modern host (" +
+                  run.settings.hostMainPath.str() + "); it is ignored");
+  }
   HostFiles host(options.drives);
   BulletinTemplates templates;
   LineFile list;

@@ -13,6 +13,7 @@
 struct RunSetup {
   Settings settings;
   RunStamps stamps;
+  ShortText isoRunDay;  // the run's day as "2026-03-05", for the modern host's file bases
   bool dryRun = false;
   std::optional<CalendarDate> dateGiven;  // the day of --date, when the run was given one
   // A dry run's check of the files a run would write; null in a run.

@@ -36,6 +36,8 @@ void reportConferenceWarning(std::int32_t conference, std::string_view text) {
   writeReport("conference " + std::to_string(conference) + ": warning: " + std::string(text));
 }
 
+void reportWarning(std::string_view text) { writeReport("warning: " + std::string(text)); }
+
 std::string presenceReason(const Presence& presence, const ResolvedPath& path) {
   switch (presence.state) {
     case Presence::State::kPresent:

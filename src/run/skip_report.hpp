@@ -25,6 +25,9 @@ std::string presenceReason(const Presence& presence, const ResolvedPath& path);
 // "conference 3: warning: <text>".
 void reportConferenceWarning(std::int32_t conference, std::string_view text);
 
+// A line about the whole run: "warning: <text>".
+void reportWarning(std::string_view text);
+
 // The text of one report line, without the program name and the line end.
 std::string skippedConferenceText(std::int32_t conference, std::string_view what,
                                   const ResolvedPath& path, std::string_view reason);

@@ -20,13 +20,13 @@ StatsLines recordLines(const Record& record) {
 }
 
 // Reads the record through `file`, bound to it, and decides the update.
-RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats& today) {
+RecordUpdate readAndPlan(LineFile& file, std::int64_t bytesToday, const DayStats& today) {
   RecordUpdate update;
   Record& record = update.record;
   bool recordStands = false;
   if (statisticsPresent(file)) {
     file.openRead();
-    record.bytes = file.readNumber();
+    record.bytes = file.readWideNumber();
     recordStands = record.bytes > bytesToday;
     if (recordStands) {
       record.files = file.readLine();
@@ -41,7 +41,7 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
     record.nuked = today.nuked;
     update.rewrite = true;
   }
-  record.bytesText = numberText(record.bytes);
+  record.bytesText = std::to_string(record.bytes);
   // What was read is compared while it is at hand (false when nothing was read).
   update.held = update.rewrite && file.holdsExactly(recordLines(record).bytes());
   file.close();
@@ -50,7 +50,7 @@ RecordUpdate readAndPlan(LineFile& file, std::int32_t bytesToday, const DayStats
 
 }  // namespace
 
-RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
+RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int64_t bytesToday,
                               const DayStats& today) {
   LineFile file;
   file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
@@ -68,7 +68,7 @@ Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& 
   return update.record;
 }
 
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
                     const DayStats& today) {
   return applyRecordUpdate(conferenceNumber, planRecordUpdate(conferenceNumber, bytesToday, today));
 }

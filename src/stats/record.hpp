@@ -1,6 +1,8 @@
 // The upload record RECORD.<n>: the figures of the conference's day with the most bytes.
 // Line 1 is read as a number, lines 2 to 4 as texts. A day that equals or beats the stored
-// bytes (signed comparison) takes the record over, date included.
+// bytes (signed comparison) takes the record over, date included. The bytes are 64-bit: a
+// board on the modern host counts files of several GiB, and a record of such a board stays
+// readable should the board move back to the DOS host, whose days of 32-bit totals it holds.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,8 @@
 #include "stats/day_stats.hpp"
 
 struct Record {
-  std::int32_t bytes = 0;
-  ShortText bytesText;  // numberText(bytes): "0500" in the file shows as "500"
+  std::int64_t bytes = 0;
+  ShortText bytesText;  // the decimal digits of bytes: "0500" in the file shows as "500"
   ShortText files;
   ShortText date;
   ShortText nuked;
@@ -26,9 +28,10 @@ struct RecordUpdate {
 };
 
 // Reads RECORD.<conferenceNumber> and decides the update without writing anything. Throws
-// FileError: 106 when line 1 is not a number, the system's code when it exists but cannot be
+// FileError: 106 when line 1 is not a number (decimal digits of the 64-bit range, or the
+// 32-bit forms of the number syntax), the system's code when it exists but cannot be
 // read (a record is never replaced unread).
-RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t bytesToday,
+RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int64_t bytesToday,
                               const DayStats& today);
 
 // Rewrites RECORD.<conferenceNumber> as planRecordUpdate() decided, when it decided so and the
@@ -40,5 +43,5 @@ Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& 
 // least the stored bytes or the file is missing, unless it holds exactly the bytes it would be
 // rewritten with. Throws FileError: 106 when line 1 is not a number, the system's code when
 // the file cannot be read or written.
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
                     const DayStats& today);

@@ -17,7 +17,7 @@ namespace {
 DayStats today(std::int32_t bytes) { return DayStats{"03-05-96", numberText(bytes), "4", "1"}; }
 
 std::string describe(const Record& r) {
-  return numberText(r.bytes).str() + "|" + r.bytesText.str() + "|" + r.files.str() + "|" +
+  return std::to_string(r.bytes) + "|" + r.bytesText.str() + "|" + r.files.str() + "|" +
          r.date.str() + "|" + r.nuked.str();
 }
 
@@ -98,8 +98,8 @@ TEST(RecordTest, TodayTakesTheRecordWhenItEqualsOrBeatsIt) {
 }
 
 TEST(RecordTest, AnInvalidRecordNumberEndsTheRunWith106) {
-  const char* stored[] = {"5OO\r\n9\r\n01-02-96\r\n2\r\n", "-\r\n", "12K\r\n", "99999999999\r\n",
-                          "\r\n\r\nx\r\n"};
+  const char* stored[] = {"5OO\r\n9\r\n01-02-96\r\n2\r\n", "-\r\n", "12K\r\n",
+                          "9223372036854775808\r\n", "\r\n\r\nx\r\n"};
   for (const char* bytes : stored) {
     SCOPED_TRACE(bytes);
     ScopedTempDir dir;
@@ -112,6 +112,36 @@ TEST(RecordTest, AnInvalidRecordNumberEndsTheRunWith106) {
     }
     EXPECT_EQ(readFile("RECORD.3"), bytes);
     EXPECT_EQ(listDirectory("."), "RECORD.3 ");
+  }
+}
+
+// A board on the modern host keeps records of more than 32 bits; such a record stays readable
+// on every board, and a 32-bit day never beats a record above its range.
+TEST(RecordTest, ARecordBeyond32BitsIsReadAndComparedWhole) {
+  struct Case {
+    const char* stored;
+    std::int64_t bytesToday;
+    bool rewritten;
+    std::string record;
+  };
+  const Case cases[] = {
+      {"5000000000\r\n7\r\n01-01-27\r\n0\r\n", 2147483647, false,
+       "5000000000|5000000000|7|01-01-27|0"},
+      {"5000000000\r\n7\r\n01-01-27\r\n0\r\n", 5000000000, true,
+       "5000000000|5000000000|4|03-05-96|1"},
+      {"-9223372036854775808\r\n7\r\n01-01-27\r\n0\r\n", -2147483647 - 1, true,
+       "-2147483648|-2147483648|4|03-05-96|1"},
+      {"9223372036854775807\r\n7\r\n01-01-27\r\n0\r\n", 9000000000000000000, false,
+       "9223372036854775807|9223372036854775807|7|01-01-27|0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ScopedTempDir dir;
+    writeFile("RECORD.3", c.stored);
+    DayStats day = today(0);
+    day.bytes = std::to_string(c.bytesToday);
+    EXPECT_EQ(describe(updateRecord("3", c.bytesToday, day)), c.record);
+    EXPECT_EQ(readFile("RECORD.3") != c.stored, c.rewritten);
   }
 }
 

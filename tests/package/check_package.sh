@@ -164,13 +164,16 @@ expect_field Package novlst
 expect_field Version "${version}-1"
 expect_field Architecture "$arch"
 expect_field Section utils
-# The programs carry the C++ runtime: the package depends on the C library alone.
+# The programs carry the C++ runtime and SQLite: the package depends on the C library alone,
+# and suggests the sqlite3 program that makes the modern host's sample file bases.
 depends=$(field Depends)
-if [[ "$depends" == *libc6* && "$depends" != *libstdc++* && "$depends" != *libgcc* ]]; then
+if [[ "$depends" == *libc6* && "$depends" != *libstdc++* && "$depends" != *libgcc* &&
+      "$depends" != *sqlite* ]]; then
   pass "Depends: $depends"
 else
-  fail "Depends is '$depends', expected libc6 and no libstdc++6 or libgcc-s1"
+  fail "Depends is '$depends', expected libc6 and no libstdc++6, libgcc-s1 or libsqlite3-0"
 fi
+expect_field Suggests sqlite3
 if [[ -n "$(field Maintainer)" && -n "$(field Description)" ]]; then
   pass "Maintainer and Description are set"
 else
@@ -181,13 +184,13 @@ fi
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 
-# Both programs run on a system without libstdc++: they load the C library alone.
+# Both programs run on a system without libstdc++ or libsqlite3: they load the C library alone.
 for program in novlst novlst-view; do
   needed=$(objdump -p "$root/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
-  if [[ "$needed" != *libstdc++* && "$needed" != *libgcc_s* ]]; then
-    pass "$program loads no C++ runtime: $needed"
+  if [[ "$needed" != *libstdc++* && "$needed" != *libgcc_s* && "$needed" != *libsqlite3* ]]; then
+    pass "$program loads no C++ runtime and no SQLite library: $needed"
   else
-    fail "$program loads a shared C++ runtime: $needed"
+    fail "$program loads a shared C++ runtime or SQLite: $needed"
   fi
 done
 
@@ -257,6 +260,18 @@ for board in . dos-board/Pcb/NOVLST; do
     fail "the installed sample board $board: exit $status, console: $out"
   fi
 done
+
+# The board on the modern host as installed: its file bases made from their SQL text, as
+# examples/README says, then run in its novlst/ directory.
+modern="$sample/modern-board"
+find "$modern" -path '*/.icy/*.sql' | while read -r sql; do sqlite3 "${sql%.sql}.db" <"$sql" >/dev/null; done
+out=$(cd "$modern/novlst" && "$root/usr/bin/novlst" 2>/dev/null) && status=0 || status=$?
+if [[ $status -eq 0 && "$out" == *"Creating bulletin for Main Board"* &&
+      -z "$(find "$modern" -name '*-wal' -o -name '*-shm')" ]]; then
+  pass "the installed sample board on the modern host runs and leaves no -wal or -shm"
+else
+  fail "the installed sample board on the modern host: exit $status, console: $out"
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures package check(s) failed" >&2

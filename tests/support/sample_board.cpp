@@ -1,6 +1,8 @@
 #include "support/sample_board.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "support/temp_dir.hpp"
 
@@ -10,6 +12,7 @@ namespace fs = std::filesystem;
 
 const fs::path kExample = fs::path(NOVLST_SOURCE_DIR) / "example";
 const fs::path kDosBoard = kExample / "dos-board";
+const fs::path kModernBoard = kExample / "modern-board";
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
@@ -19,12 +22,12 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Copies `source` into the current directory, leaving out the subtree `leftOut`.
-void copyTree(const fs::path& source, const fs::path& leftOut, const std::string& runDate,
-              const std::string& previousDate) {
+// Copies `source` into the current directory, leaving out the subtrees `leftOut`.
+void copyTree(const fs::path& source, const std::vector<fs::path>& leftOut,
+              const std::string& runDate, const std::string& previousDate) {
   for (auto entry = fs::recursive_directory_iterator(source);
        entry != fs::recursive_directory_iterator(); ++entry) {
-    if (entry->path() == leftOut) {
+    if (std::find(leftOut.begin(), leftOut.end(), entry->path()) != leftOut.end()) {
       entry.disable_recursion_pending();
       continue;
     }
@@ -42,9 +45,9 @@ void copyTree(const fs::path& source, const fs::path& leftOut, const std::string
 }  // namespace
 
 void copySampleBoard(const std::string& runDate, const std::string& previousDate) {
-  copyTree(kExample, kDosBoard, runDate, previousDate);
+  copyTree(kExample, {kDosBoard, kModernBoard}, runDate, previousDate);
 }
 
 void copyDosBoard(const std::string& runDate, const std::string& previousDate) {
-  copyTree(kDosBoard, fs::path(), runDate, previousDate);
+  copyTree(kDosBoard, {}, runDate, previousDate);
 }

@@ -67,3 +67,33 @@ TEST(Cp437Test, Utf8AtTheLengthLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437Test, Utf8NamesBecomeCodePage437WithAQuestionMarkForTheRest) {
+  const struct {
+    const char* utf8;
+    const char* cp437;
+  } rows[] = {
+      {"PLAIN.ZIP", "PLAIN.ZIP"},
+      {"Grüße.zip",
+       "Gr\x81\xE1"
+       "e.zip"},
+      {"µ±½ ░▒▓ α", "\xE6\xF1\xAB \xB0\xB1\xB2 \xE0"},
+      {"snow☃man", "snow?man"},  // no snowman in code page 437
+      {"smile☺", "smile?"},      // its glyph of byte 1 is a control byte to the host
+      {"tab\there\r", "tab?here?"},
+      {"emoji😀.zip", "emoji?.zip"},
+      {"bad\xC3", "bad?"},      // a lead byte without its continuation
+      {"\xC0\xAF", "??"},       // an overlong slash
+      {"\xED\xA0\x80", "???"},  // a surrogate
+      {"\x80x", "?x"},
+      {"\xC2\xA0", "\xFF"},  // the no-break space
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.utf8);
+    EXPECT_EQ(cp437FromUtf8(row.utf8), row.cp437);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+-- The utilities' file base, with no upload of today, as the board keeps it: WAL mode, user_version 1. Upload times
+-- are milliseconds since 1970 UTC, here today's and yesterday's local hours.
+PRAGMA journal_mode = WAL;
+PRAGMA user_version = 1;
+CREATE TABLE files (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, date INTEGER NOT NULL,
+  size INTEGER NOT NULL, dl_counter INTEGER NOT NULL DEFAULT 0,
+  attribute INTEGER NOT NULL DEFAULT 0, scanned INTEGER NOT NULL DEFAULT 0,
+  authored INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE metadata (id INTEGER PRIMARY KEY, file_id INTEGER NOT NULL REFERENCES files(id),
+  type INTEGER NOT NULL, data BLOB);
+INSERT INTO files (name, date, size) VALUES
+  ('PKZ204G.EXE', strftime('%s', date('now', 'localtime', '-7 days'), 'utc') * 1000, 202574);

@@ -76,17 +76,16 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
          writeFile("CONF.DAT", hostLines(132, {{1, "Main"}, {15, "MAIN.LST"}}));
          writeFile("NOVLST.CNF", "7\r\n");
        },
-       "Error! (Conference dont exist)\n",
+       "Reading \n",
        "conference file \"CONF.DAT\" ends at line 132, before conference 7; the conference file "
        "holds conferences 0 to 3",
        "7"},
       {"conference beyond a conference file of one conference",
-       [] { writeFile("NOVLST.CNF", "1\r\n"); }, "Error! (Conference dont exist)\n",
+       [] { writeFile("NOVLST.CNF", "1\r\n"); }, "Reading \n",
        "conference file \"CONF.DAT\" ends at line 33, before conference 1; the conference file "
        "holds conference 0",
        "1"},
-      {"empty conference file", [] { writeFile("CONF.DAT", ""); },
-       "Error! (Conference dont exist)\n",
+      {"empty conference file", [] { writeFile("CONF.DAT", ""); }, "Reading \n",
        "conference file \"CONF.DAT\" is empty; the conference file holds no conference"},
   };
   for (const Case& c : cases) {

@@ -58,14 +58,13 @@ std::string heldConferences(std::int64_t lineCount) {
   return "conferences 0 to " + std::to_string(highest);
 }
 
-// A conference whose block begins after the conference file's last line: the board has no
-// such conference, whatever the file's last block holds.
+// A conference whose block begins after the conference file's last line: its name and listing
+// lines read as empty text, so it counts as existing, with an empty name and no listing.
 bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
   return found.listingLineMissing && found.lineCount < HostFiles::fileLine(conference, 1);
 }
 
 void reportBeyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
-  console::sayLine(7, "Error! (Conference dont exist)");
   const std::string end = found.lineCount == 0
                               ? "is empty"
                               : "ends at " + lineText(found.lineCount) + ", before conference " +
@@ -168,11 +167,13 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     reportLookupFailure(conference, found);
     return false;
   }
+  console::sayLine(8, "Reading ", 7, found.name);
+  // Its empty listing path names no file: the pass ends there, and standard error says how
+  // far the conference file goes.
   if (beyondTheEnd(conference, found)) {
     reportBeyondTheEnd(conference, found);
     return false;
   }
-  console::sayLine(8, "Reading ", 7, found.name);
 
   // 2. Scan its listing into the day's figures.
   const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,

@@ -74,6 +74,12 @@ class LineFile {
 
   // Opens for reading from the start. Closes the file first when it is open.
   void openRead();
+  // Right after openRead(), for a file of plain text lines that a sysop may have saved with
+  // any editor: skips a UTF-8 byte-order mark at its very start, which editors on Windows
+  // write. Gives false, with the file closed, for a file in UTF-16 (a UTF-16 byte-order mark,
+  // or a NUL byte in its first line or right behind it), of which no line reads as text.
+  // Throws FileError when the first block cannot be read.
+  bool beginText();
   // Starts a new, empty version of the file (see the replacement above). Fails before
   // anything is written when an existing target may not be written or no temporary file can
   // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.

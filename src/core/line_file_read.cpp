@@ -122,6 +122,28 @@ void LineFile::openRead() {
   numberLine_ = 0;
 }
 
+bool LineFile::beginText() {
+  if (!fill()) return true;
+  const std::string_view start(buffer_.get(), filled_);
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    position_ = 3;
+    return true;
+  }
+  bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+  if (!utf16) {
+    // Plain text holds no NUL; UTF-16 holds one in every character of the PC's set, and a
+    // first line that is empty has one right behind its line end.
+    const char* begin = buffer_.get();
+    const char* end = begin + filled_;
+    const char* stop = findLineStop(begin, end);
+    if (stop != end && *stop != kCtrlZ) stop = std::min(stop + 2, end);
+    utf16 = std::memchr(begin, 0, static_cast<std::size_t>(stop - begin)) != nullptr;
+  }
+  if (!utf16) return true;
+  close();
+  return false;
+}
+
 bool LineFile::fill() {
   if (physicalEnd_) return false;
   std::size_t count = 0;

@@ -17,6 +17,9 @@ constexpr std::int32_t kHighestConference = 32767;
 constexpr int kListingBlockLine = 15;
 constexpr int kBlockLines = 33;
 
+// A host file saved as UTF-16 reads as no line of text; the pass skips it.
+constexpr const char* kUtf16Reason = "is saved as UTF-16; save it as plain text";
+
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line); }
 
 // The console and standard-error lines of a lookup that found no conference to scan.
@@ -31,6 +34,13 @@ void reportLookupFailure(std::int32_t conference, const HostFiles::Conference& f
       reportSkippedConference(
           conference, "PCBOARD.DAT", found.file,
           "has " + std::to_string(found.lineCount) + " lines; line 31 names the conference file");
+      return;
+    case HostFiles::Outcome::kMainFileUtf16:
+      reportSkippedConference(conference, "PCBOARD.DAT", found.file, kUtf16Reason);
+      return;
+    case HostFiles::Outcome::kConferenceFileUtf16:
+      reportSkippedConference(conference, "conference file", found.file,
+                              std::string(kUtf16Reason) + " (line 31 of PCBOARD.DAT)");
       return;
     case HostFiles::Outcome::kNoConferenceFile:
       reportSkippedConference(
@@ -82,6 +92,10 @@ void reportListingFailure(std::int32_t conference, const HostFiles::Conference& 
                                 lineText(pathLine) + " (the listing's path)");
   } else if (scan.empty) {
     reportSkippedConference(conference, "listing", found.listing, "is empty");
+  } else if (scan.utf16) {
+    reportSkippedConference(
+        conference, "listing", found.listing,
+        std::string(kUtf16Reason) + " (" + lineText(pathLine) + " of the conference file)");
   } else {
     reportSkippedConference(conference, "listing", found.listing,
                             presenceReason(scan.presence, found.listing) + " (" +

@@ -45,6 +45,7 @@ ListedConferences readList(LineFile& list) {
   ListedConferences listed;
   list.openRead();
   try {
+    if (!list.beginText()) throw utf16FileError(list.path());
     for (;;) {
       // Blanks after the last number end the list; they are no conference 0.
       list.skipBlanks();

@@ -45,6 +45,7 @@ Settings loadOrCreateSettings(bool dryRun) {
   if (presentOrMissing(file, kReadingLabel)) {
     console::say(8, kReadingLabel);
     file.openRead();
+    if (!file.beginText()) throw utf16FileError(file.path());
     settings.hostMainPath = file.readLine();
     settings.fileColour = file.readLine();
     settings.nukeColour = file.readLine();

@@ -135,7 +135,9 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
   writeFile("NOVLST.CFG", kInvalidHeight);
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.err, "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG\n");
+  EXPECT_EQ(outcome.err,
+            "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG (read as "
+            "setting 6, the header height, which line 6 should hold)\n");
   EXPECT_EQ(outcome.out, kBanner + "Reading novlst.cfg                       \n");
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);

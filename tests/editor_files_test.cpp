@@ -66,7 +66,8 @@ TEST(EditorFilesTest, AUtf16OwnFileEndsTheRunAndAUtf16HostFileSkipsTheConference
        "novlst: error 106: cannot read NOVLST.CNF (it is saved as UTF-16; save it as plain "
        "text)\n"},
       {"PCBOARD.DAT", 1, kReadingBoth,
-       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\"" + kSave + "\n"},
+       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG)" +
+           kSave + "\n"},
       {"CONF.DAT", 1, kReadingBoth,
        "novlst: conference 0: no bulletin: conference file \"CONF.DAT\"" + kSave +
            " (line 31 of PCBOARD.DAT)\n"},

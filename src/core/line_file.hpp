@@ -99,6 +99,9 @@ class LineFile {
   // readLine, readLineView, readNumber and skipBlanks; forEachLine and forEachLineWith, which
   // hand lines on without counting them, leave the count behind.
   std::int64_t numberLine() const { return numberLine_; }
+  // What stood on that line after the number, without the blanks around it ("" when nothing
+  // did), which readNumber skipped: a sysop's "0 1 3" or "5 lines".
+  std::string_view textAfterNumber() const { return textAfterNumber_.view(); }
   // readLine without the copy, for long scans: the view stays valid until the next
   // operation on this file.
   std::string_view readLineView();
@@ -144,7 +147,6 @@ class LineFile {
   void finishWriting();  // flushes and hands the written file on (see close())
   int peekByte();        // next byte (0..255) or -1 at the physical end
   bool fill();           // reads the next block; false at the physical end
-  void skipRestOfLine();
   void flush();
   void writeBytes(const char* data, std::size_t size);
   void abandonWrite();  // closes the descriptor and removes the temporary file
@@ -177,6 +179,7 @@ class LineFile {
   bool physicalEnd_ = false;
   std::int64_t lineEnds_ = 0;    // reading: line ends passed since the start
   std::int64_t numberLine_ = 0;  // see numberLine()
+  ShortText textAfterNumber_;    // see textAfterNumber()
   std::uint64_t endAt_ = 0;  // reading a regular file: its size when opened (0: read to the end)
   std::uint64_t readSoFar_ = 0;
   // What check() opened, kept for the openRead that follows.

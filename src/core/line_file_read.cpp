@@ -221,8 +221,6 @@ bool LineFile::holdsExactly(std::string_view bytes) {
   return std::string_view(buffer_.get(), filled_) == bytes;
 }
 
-void LineFile::skipRestOfLine() { (void)readLine(); }
-
 void LineFile::skipBlanks() {
   // A CR, an LF alone and a CR LF each end one line.
   bool afterCr = false;
@@ -234,6 +232,7 @@ void LineFile::skipBlanks() {
 }
 
 std::int32_t LineFile::readNumber() {
+  textAfterNumber_ = "";
   skipBlanks();
   int next = peekByte();
   if (next < 0 || next == kCtrlZ) return 0;
@@ -243,7 +242,11 @@ std::int32_t LineFile::readNumber() {
     if (run.size() < kNumberRunLength) run += static_cast<char>(next);
     ++position_;
   }
-  skipRestOfLine();
+  textAfterNumber_ = readLine();
+  std::string_view after = textAfterNumber_.view();
+  while (!after.empty() && static_cast<unsigned char>(after.front()) <= 32) after.remove_prefix(1);
+  while (!after.empty() && static_cast<unsigned char>(after.back()) <= 32) after.remove_suffix(1);
+  textAfterNumber_ = ShortText(after);
   const std::optional<std::int32_t> value = parseInteger(run.view());
   if (!value) throw invalidNumberError(path_, run.view(), numberLine_);
   return *value;

@@ -312,18 +312,23 @@ TEST_F(LineFileTest, ReadsABigFileLineByLine) {
 
 TEST_F(LineFileTest, ReadNumberSkipsBlanksAcrossLinesAndTheRestOfItsLine) {
   writeFile("IN.TXT",
-            "\r\n  \t\r\n 42 junk\r\n"
+            "\r\n  \t\r\n 42 junk\t more \r\n"
             "  7  \r\n"
             "-$10\r\n"
-            "8\x1a");
+            "8 lines\x1a");
   LineFile file;
   file.bind("IN.TXT");
   file.openRead();
   EXPECT_EQ(file.readNumber(), 42);
+  EXPECT_EQ(file.textAfterNumber(), "junk\t more");
   EXPECT_EQ(file.readNumber(), 7);
+  EXPECT_EQ(file.textAfterNumber(), "");
   EXPECT_EQ(file.readLine().view(), "-$10");  // the rest of "  7  " and its line end were skipped
   EXPECT_EQ(file.readNumber(), 8);
+  EXPECT_EQ(file.textAfterNumber(), "lines");  // up to the Ctrl-Z
   EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.readNumber(), 0);
+  EXPECT_EQ(file.textAfterNumber(), "");
   file.close();
 
   writeFile("IN.TXT", "42 junk\r\nnext\r\n");

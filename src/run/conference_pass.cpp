@@ -20,39 +20,42 @@ constexpr int kBlockLines = 33;
 // A host file saved as UTF-16 reads as no line of text; the pass skips it.
 constexpr const char* kUtf16Reason = "is saved as UTF-16; save it as plain text";
 
+// Where PCBOARD.DAT comes from, for the sysop who mistyped it; it stands in front of the
+// reason, behind the path.
+const std::string kMainFileSetting = "(line 1 of NOVLST.CFG) ";
+
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line); }
 
 // The console and standard-error lines of a lookup that found no conference to scan.
-void reportLookupFailure(std::int32_t conference, const HostFiles::Conference& found) {
+void reportLookupFailure(SkipReport& skips, std::int32_t conference,
+                         const HostFiles::Conference& found) {
   switch (found.outcome) {
     case HostFiles::Outcome::kNoMainFile:
       console::sayLine(7, "Error (Cant find PCBOARD.DAT)");
-      reportSkippedConference(conference, "PCBOARD.DAT", found.file,
-                              presenceReason(found.presence, found.file));
+      skips.skipped(conference, "PCBOARD.DAT", found.file,
+                    kMainFileSetting + presenceReason(found.presence, found.file));
       return;
     case HostFiles::Outcome::kMainFileTooShort:
-      reportSkippedConference(
-          conference, "PCBOARD.DAT", found.file,
-          "has " + std::to_string(found.lineCount) + " lines; line 31 names the conference file");
+      skips.skipped(conference, "PCBOARD.DAT", found.file,
+                    kMainFileSetting + "has " + std::to_string(found.lineCount) +
+                        " lines; line 31 names the conference file");
       return;
     case HostFiles::Outcome::kMainFileUtf16:
-      reportSkippedConference(conference, "PCBOARD.DAT", found.file, kUtf16Reason);
+      skips.skipped(conference, "PCBOARD.DAT", found.file, kMainFileSetting + kUtf16Reason);
       return;
     case HostFiles::Outcome::kConferenceFileUtf16:
-      reportSkippedConference(conference, "conference file", found.file,
-                              std::string(kUtf16Reason) + " (line 31 of PCBOARD.DAT)");
+      skips.skipped(conference, "conference file", found.file,
+                    std::string(kUtf16Reason) + " (line 31 of PCBOARD.DAT)");
       return;
     case HostFiles::Outcome::kNoConferenceFile:
-      reportSkippedConference(
-          conference, "conference file", found.file,
-          presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)");
+      skips.skipped(conference, "conference file", found.file,
+                    presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)");
       return;
     case HostFiles::Outcome::kNotExisting:
       console::sayLine(7, "Error! (Conference dont exist)");
-      reportSkippedConference(conference, "conference file", found.file,
-                              "marks it as not existing (" +
-                                  lineText(HostFiles::fileLine(conference, 1)) +
-                                  " begins with \"0\")");
+      skips.skipped(conference, "conference file", found.file,
+                    "marks it as not existing (" + lineText(HostFiles::fileLine(conference, 1)) +
+                        " begins with \"0\")");
       return;
     case HostFiles::Outcome::kFound:
       return;
@@ -74,32 +77,33 @@ bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
   return found.listingLineMissing && found.lineCount < HostFiles::fileLine(conference, 1);
 }
 
-void reportBeyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
+void reportBeyondTheEnd(SkipReport& skips, std::int32_t conference,
+                        const HostFiles::Conference& found) {
   const std::string end = found.lineCount == 0
                               ? "is empty"
                               : "ends at " + lineText(found.lineCount) + ", before conference " +
                                     std::to_string(conference);
-  reportSkippedConference(conference, "conference file", found.conferenceFile,
-                          end + "; the conference file holds " + heldConferences(found.lineCount));
+  skips.skipped(conference, "conference file", found.conferenceFile,
+                end + "; the conference file holds " + heldConferences(found.lineCount));
 }
 
-void reportListingFailure(std::int32_t conference, const HostFiles::Conference& found,
-                          const ListingScan& scan) {
+void reportListingFailure(SkipReport& skips, std::int32_t conference,
+                          const HostFiles::Conference& found, const ListingScan& scan) {
   const std::int64_t pathLine = HostFiles::fileLine(conference, kListingBlockLine);
   if (found.listingLineMissing) {
-    reportSkippedConference(conference, "conference file", found.conferenceFile,
-                            "ends at " + lineText(found.lineCount) + ", before " +
-                                lineText(pathLine) + " (the listing's path)");
+    skips.skipped(conference, "conference file", found.conferenceFile,
+                  "ends at " + lineText(found.lineCount) + ", before " + lineText(pathLine) +
+                      " (the listing's path)");
   } else if (scan.empty) {
-    reportSkippedConference(conference, "listing", found.listing, "is empty");
+    skips.skipped(conference, "listing", found.listing, "is empty");
   } else if (scan.utf16) {
-    reportSkippedConference(
+    skips.skipped(
         conference, "listing", found.listing,
         std::string(kUtf16Reason) + " (" + lineText(pathLine) + " of the conference file)");
   } else {
-    reportSkippedConference(conference, "listing", found.listing,
-                            presenceReason(scan.presence, found.listing) + " (" +
-                                lineText(pathLine) + " of the conference file)");
+    skips.skipped(conference, "listing", found.listing,
+                  presenceReason(scan.presence, found.listing) + " (" + lineText(pathLine) +
+                      " of the conference file)");
   }
 }
 
@@ -168,24 +172,24 @@ void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const D
 }  // namespace
 
 bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                       std::int32_t conference) {
+                       SkipReport& skips, std::int32_t conference) {
   if (conference < 0 || conference > kHighestConference) {
     console::sayLine(7, "Error! (Conference number " + numberText(conference) + " out of range)");
-    reportSkippedConference(conference, "the number is out of range 0 to 32767");
+    skips.skipped(conference, "the number is out of range 0 to 32767");
     return false;
   }
 
   // 1. Look the conference up in the host's files.
   const HostFiles::Conference& found = host.lookUp(conference, run.settings.hostMainPath);
   if (found.outcome != HostFiles::Outcome::kFound) {
-    reportLookupFailure(conference, found);
+    reportLookupFailure(skips, conference, found);
     return false;
   }
   console::sayLine(8, "Reading ", 7, found.name);
   // Its empty listing path names no file: the pass ends there, and standard error says how
   // far the conference file goes.
   if (beyondTheEnd(conference, found)) {
-    reportBeyondTheEnd(conference, found);
+    reportBeyondTheEnd(skips, conference, found);
     return false;
   }
 
@@ -193,7 +197,7 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,
                                        run.settings.headerHeight, nameColours(run.settings));
   if (!scan.scanned()) {
-    reportListingFailure(conference, found, scan);
+    reportListingFailure(skips, conference, found, scan);
     return false;
   }
   const PassState& day = scan.day;

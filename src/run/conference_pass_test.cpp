@@ -73,6 +73,7 @@ struct RunContext {
   RunSetup setup;
   HostFiles host;
   BulletinTemplates templates;
+  SkipReport skips;
 };
 
 std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
@@ -86,7 +87,7 @@ std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
 
 // One pass as the driver runs it. Returns the console text.
 std::string runPass(RunContext& run, std::int32_t conference, ConsoleCapture& console) {
-  runConferencePass(run.setup, run.host, run.templates, conference);
+  runConferencePass(run.setup, run.host, run.templates, run.skips, conference);
   return console.take();
 }
 

@@ -18,6 +18,7 @@
 #include "run/own_file.hpp"
 #include "run/run_lock.hpp"
 #include "run/run_setup.hpp"
+#include "run/skip_report.hpp"
 
 namespace {
 
@@ -41,6 +42,13 @@ struct ListedConferences {
   std::optional<FileError> error;
 };
 
+// A second number on a line of the list is no conference: "0 1 3" runs conference 0 only.
+void warnOfTextAfterNumber(const LineFile& list) {
+  if (list.textAfterNumber().empty()) return;
+  reportWarning("line " + std::to_string(list.numberLine()) + " of " + list.path() + ": \"" +
+                std::string(list.textAfterNumber()) + "\" after the number is ignored");
+}
+
 ListedConferences readList(LineFile& list) {
   ListedConferences listed;
   list.openRead();
@@ -51,6 +59,7 @@ ListedConferences readList(LineFile& list) {
       list.skipBlanks();
       if (list.atEnd()) break;
       listed.numbers.push_back(list.readNumber());
+      warnOfTextAfterNumber(list);
     }
   } catch (const FileError& error) {
     listed.error = error;
@@ -63,12 +72,12 @@ ListedConferences readList(LineFile& list) {
 // file it wrote, so that the conference is left wholly as before, while what came before it
 // stays to be put in place.
 bool runConferenceWhole(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                        std::int32_t conference) {
+                        SkipReport& skips, std::int32_t conference) {
   PendingWrites* pending = PendingWrites::active();
-  if (!pending) return runConferencePass(run, host, templates, conference);
+  if (!pending) return runConferencePass(run, host, templates, skips, conference);
   pending->keepStep();
   try {
-    const bool written = runConferencePass(run, host, templates, conference);
+    const bool written = runConferencePass(run, host, templates, skips, conference);
     pending->keepStep();
     return written;
   } catch (const FileError&) {
@@ -84,15 +93,15 @@ struct PassCount {
 };
 
 // Runs the passes of the numbers in the list.
-PassCount runListedConferences(const RunSetup& run, HostFiles& host,
-                               BulletinTemplates& templates, LineFile& list) {
+PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                               SkipReport& skips, LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
   for (const std::int32_t conference : listed.numbers) {
     console::sayLine(8, kReadingLabel, 7, "DONE.");
     ++count.passes;
-    if (runConferenceWhole(run, host, templates, conference)) ++count.bulletins;
+    if (runConferenceWhole(run, host, templates, skips, conference)) ++count.bulletins;
   }
   if (listed.error) {
     console::say(8, kReadingLabel);
@@ -104,7 +113,8 @@ PassCount runListedConferences(const RunSetup& run, HostFiles& host,
 // A first run: the list is created with conference 0, which is then processed. A dry run
 // only says so.
 PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
-                                         BulletinTemplates& templates, LineFile& list) {
+                                         BulletinTemplates& templates, SkipReport& skips,
+                                         LineFile& list) {
   if (run.dryRun) {
     console::sayLine(7, "NOVLST.CNF is missing: a run creates it with conference 0.");
   } else {
@@ -118,7 +128,7 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
   host.want(0);
   PassCount count;
   count.passes = 1;
-  if (runConferenceWhole(run, host, templates, 0)) count.bulletins = 1;
+  if (runConferenceWhole(run, host, templates, skips, 0)) count.bulletins = 1;
   return count;
 }
 
@@ -133,11 +143,12 @@ int runPasses(const ClockReading& clock, const Options& options) {
   run.settings = loadOrCreateSettings(run.dryRun);
   HostFiles host(options.drives);
   BulletinTemplates templates;
+  SkipReport skips;
   LineFile list;
   list.bindOwnFile(ownFileName(kListFileName));
   const PassCount count = presentOrMissing(list, kReadingLabel)
-                              ? runListedConferences(run, host, templates, list)
-                              : createListAndRunConferenceZero(run, host, templates, list);
+                              ? runListedConferences(run, host, templates, skips, list)
+                              : createListAndRunConferenceZero(run, host, templates, skips, list);
   // Skipped conferences are reported on standard error. A run that wrote no bulletin at all
   // failed, for a scheduler that sees only the status; a check fails for any skip.
   const int withoutBulletin = count.passes - count.bulletins;

@@ -19,7 +19,9 @@ inline const std::string kFirstRun = kBanner +
 // drive letters name nothing by themselves, as its drive is not mapped).
 inline const std::string kNoMainFile =
     std::string(
-        "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing") +
+        "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" (line 1 of "
+        "NOVLST.CFG) "
+        "is missing") +
     (platform::drivePathsAreNative() ? "" : " (drive C: is not mapped; see --drive)") + "\n";
 // Settings whose line 6, the header height, is no number.
 inline const std::string kInvalidHeight =

@@ -6,6 +6,7 @@
 #include "core/file_error.hpp"
 #include "core/line_file.hpp"
 #include "core/own_names.hpp"
+#include "core/platform.hpp"
 #include "run/own_file.hpp"
 #include "run/skip_report.hpp"
 
@@ -69,6 +70,15 @@ void warnOfSettings(const std::string& path, const Settings& settings, std::stri
   }
 }
 
+// A first run in the wrong directory must not pass unnoticed: the file lands where the run
+// stands, naming a PCBOARD.DAT the sysop's board may not have.
+void noteCreatedSettings(const std::string& name, const Settings& defaults) {
+  std::string directory;
+  if (platform::absolutePath(".", directory) != 0) directory = ".";
+  reportWarning("created " + name + " in " + directory + " with default settings: line 1 names " +
+                defaults.hostMainPath.str() + "; edit it to name your board's PCBOARD.DAT");
+}
+
 // Setting 6 is the first item from line 6 on: a line 6 that was emptied takes the number
 // from a later line, and the error names that line.
 std::int32_t readHeaderHeight(LineFile& file) {
@@ -115,6 +125,7 @@ Settings loadOrCreateSettings(bool dryRun) {
     console::say(8, "Creating novlst.cfg                      ");
     createSettingsFile(file, settings);
     console::sayLine(7, "DONE.");
+    noteCreatedSettings(file.path(), settings);
   }
   return settings;
 }

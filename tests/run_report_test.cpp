@@ -229,6 +229,20 @@ TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
               std::string::npos)
         << name;
   }
+
+  // A listing that is missing was only looked for: no file was opened.
+  std::filesystem::remove(opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/Games.dir"));
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
+  const Outcome missing =
+      runBinary({"--dry-run", "--drive", "C:=" + dir.path(), "--date", "2026-12-22"});
+  std::filesystem::current_path(fsPath(dir.path()));
+  EXPECT_EQ(missing.status, 1);
+  const std::string lookedFor =
+      "no bulletin: listing \"C:\\PCB\\GAMES\\GAMES.DIR\" (looked for as \"" +
+      opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/GAMES.DIR") + "\") is missing (line ";
+  EXPECT_NE(missing.err.find(lookedFor), std::string::npos) << lookedFor << "\nin:\n"
+                                                            << missing.err;
+  EXPECT_EQ(missing.err.find("opened as"), std::string::npos) << missing.err;
 }
 
 // The templates are read as a run reads them: a present one is named as it lies in the

@@ -33,7 +33,8 @@ void reportLookupFailure(SkipReport& skips, std::int32_t conference,
     case HostFiles::Outcome::kNoMainFile:
       console::sayLine(7, "Error (Cant find PCBOARD.DAT)");
       skips.skipped(conference, "PCBOARD.DAT", found.file,
-                    kMainFileSetting + presenceReason(found.presence, found.file));
+                    kMainFileSetting + presenceReason(found.presence, found.file),
+                    found.presence.present());
       return;
     case HostFiles::Outcome::kMainFileTooShort:
       skips.skipped(conference, "PCBOARD.DAT", found.file,
@@ -49,7 +50,8 @@ void reportLookupFailure(SkipReport& skips, std::int32_t conference,
       return;
     case HostFiles::Outcome::kNoConferenceFile:
       skips.skipped(conference, "conference file", found.file,
-                    presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)");
+                    presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)",
+                    found.presence.present());
       return;
     case HostFiles::Outcome::kNotExisting:
       console::sayLine(7, "Error! (Conference dont exist)");
@@ -103,7 +105,8 @@ void reportListingFailure(SkipReport& skips, std::int32_t conference,
   } else {
     skips.skipped(conference, "listing", found.listing,
                   presenceReason(scan.presence, found.listing) + " (" + lineText(pathLine) +
-                      " of the conference file)");
+                      " of the conference file)",
+                  scan.presence.present());
   }
 }
 

@@ -17,15 +17,17 @@ std::string prefix(std::int32_t conference) {
 }  // namespace
 
 std::string skippedConferenceText(std::int32_t conference, std::string_view what,
-                                  const ResolvedPath& path, std::string_view reason) {
+                                  const ResolvedPath& path, std::string_view reason, bool opened) {
   std::string text = prefix(conference) + std::string(what) + " \"" + path.written + "\"";
-  if (path.opened != path.written) text += " (opened as \"" + path.opened + "\")";
+  if (path.opened != path.written) {
+    text += std::string(opened ? " (opened as \"" : " (looked for as \"") + path.opened + "\")";
+  }
   return text + " " + std::string(reason);
 }
 
 void SkipReport::skipped(std::int32_t conference, std::string_view what, const ResolvedPath& path,
-                         std::string_view reason) {
-  const std::string text = skippedConferenceText(conference, what, path, reason);
+                         std::string_view reason, bool opened) {
+  const std::string text = skippedConferenceText(conference, what, path, reason, opened);
   skipped(conference, std::string_view(text).substr(prefix(conference).size()));
 }
 

@@ -16,9 +16,10 @@
 // in full: a PCBOARD.DAT that is missing skips every conference, and one line says why.
 class SkipReport {
  public:
-  // `what` names the file ("listing"), `reason` ends the sentence ("is missing").
+  // `what` names the file ("listing"), `reason` ends the sentence ("is missing"). `opened`
+  // tells whether the file was there to be opened, or only looked for.
   void skipped(std::int32_t conference, std::string_view what, const ResolvedPath& path,
-               std::string_view reason);
+               std::string_view reason, bool opened = true);
   // The same without a file: "conference 40000: no bulletin: <reason>".
   void skipped(std::int32_t conference, std::string_view reason);
 
@@ -37,6 +38,9 @@ void reportConferenceWarning(std::int32_t conference, std::string_view text);
 // A line about something the run goes on with: "line 3 of NOVLST.CFG: <text>".
 void reportWarning(std::string_view text);
 
-// The text of one report line, without the program name and the line end.
+// The text of one report line, without the program name and the line end. Where the file
+// was opened, or looked for, under another path than written, that path follows the written
+// one: (opened as "...") or (looked for as "...").
 std::string skippedConferenceText(std::int32_t conference, std::string_view what,
-                                  const ResolvedPath& path, std::string_view reason);
+                                  const ResolvedPath& path, std::string_view reason,
+                                  bool opened = true);

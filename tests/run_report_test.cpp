@@ -32,9 +32,11 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
   };
   const Case cases[] = {
       {"no PCBOARD.DAT", [] { std::filesystem::remove("PCBOARD.DAT"); },
-       "Error (Cant find PCBOARD.DAT)\n", "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) is missing"},
+       "Error (Cant find PCBOARD.DAT)\n",
+       "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) is missing"},
       {"PCBOARD.DAT too short", [] { writeFile("PCBOARD.DAT", hostLines(30, {})); }, "",
-       "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) has 30 lines; line 31 names the conference file"},
+       "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) has 30 lines; line 31 names the "
+       "conference file"},
       {"no conference file", [] { std::filesystem::remove("CONF.DAT"); }, "",
        "conference file \"CONF.DAT\" is missing (line 31 of PCBOARD.DAT)"},
       {"conference marked as not existing",

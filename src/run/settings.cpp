@@ -74,7 +74,7 @@ void warnOfSettings(const std::string& path, const Settings& settings, std::stri
 // stands, naming a PCBOARD.DAT the sysop's board may not have.
 void noteCreatedSettings(const std::string& name, const Settings& defaults) {
   std::string directory;
-  if (platform::absolutePath(".", directory) != 0) directory = ".";
+  if (platform::absolutePath(".", directory) != 0) directory.assign(1, '.');
   reportWarning("created " + name + " in " + directory + " with default settings: line 1 names " +
                 defaults.hostMainPath.str() + "; edit it to name your board's PCBOARD.DAT");
 }

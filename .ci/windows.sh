@@ -209,8 +209,11 @@ for board in sample dos first; do
     continue
   fi
   sed -i -e 's/\r$//' "$scratch/$board.windows.out"
+  # The time of day, and the directory a first run names for the NOVLST.CFG it created.
   for out in "$scratch/$board.linux.out" "$scratch/$board.windows.out"; do
-    sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' "$out"
+    sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' \
+      -e 's/^\(novlst: created NOVLST.CFG in \).* with default settings:/\1DIR with default settings:/' \
+      "$out"
   done
   # The one line meant to differ: on Windows the default C:\PCB path names a drive of the
   # machine as it stands, so there is no mapping to point out.

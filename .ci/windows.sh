@@ -134,6 +134,22 @@ else
   fail "the unpacked novlst-view.exe printed '$shown'"
 fi
 
+# run-sample.cmd from the unpacked zip under Wine's cmd: it copies a sample board, runs
+# novlst.exe on it and shows its three bulletins. (Wine's PowerShell is a stub that dates
+# nothing, which the script then says; on Windows it dates the listings for today.)
+repository=$PWD
+for board in "" dos; do
+  status=0
+  shown=$(cd "$scratch/$name" && "$repository/cmake/wine-run.sh" "$repository/$build/wine-prefix" \
+    cmd /c run-sample.cmd $board 2>/dev/null | tr -d '\r') || status=$?
+  if [[ $status -eq 0 && $(grep -c '^==> NOVLST\.[0-9]* <==$' <<<"$shown") -eq 3 &&
+    $shown == *"Creating bulletin for"* ]]; then
+    pass "run-sample.cmd ${board:-(the sample board)} runs novlst.exe under Wine and shows 3 bulletins"
+  else
+    fail "run-sample.cmd $board under Wine ended with $status: $(head -c 300 <<<"$shown")"
+  fi
+done
+
 # The sample boards run by novlst.exe under Wine and by the Linux release build, each on its
 # own copy with the same --date, must leave the same bytes: bulletins, statistics files, the
 # files a first run creates, and nothing else. The time of day is the one thing --date leaves

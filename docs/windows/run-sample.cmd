@@ -10,16 +10,21 @@ setlocal
 set "here=%~dp0"
 set "board=sample"
 if /i "%~1"=="dos" set "board=dos"
-if not "%~1"=="" if /i not "%~1"=="dos" goto usage
+if "%~1"=="" goto prepare
+if /i "%~1"=="dos" goto prepare
+goto usage
 
+:prepare
 set "work=%TEMP%\novlst-%board%-board"
 if exist "%work%" rmdir /s /q "%work%"
 if "%board%"=="dos" goto copy_dos
-xcopy /e /i /q "%here%examples" "%work%" >nul || exit /b 1
+xcopy /e /i /q "%here%examples" "%work%" >nul
+if errorlevel 1 exit /b 1
 rmdir /s /q "%work%\dos-board"
 goto date_listings
 :copy_dos
-xcopy /e /i /q "%here%examples\dos-board" "%work%" >nul || exit /b 1
+xcopy /e /i /q "%here%examples\dos-board" "%work%" >nul
+if errorlevel 1 exit /b 1
 
 :date_listings
 rem The listings carry placeholders: MM-DD-YY is today, PREV-DAY the day before. The files
@@ -32,6 +37,11 @@ powershell -NoProfile -ExecutionPolicy Bypass -Command ^
   "  $text = $text.Replace('MM-DD-YY', $today).Replace('PREV-DAY', $before);" ^
   "  [IO.File]::WriteAllBytes($_.FullName, $bytes.GetBytes($text)) }"
 if errorlevel 1 exit /b 1
+findstr /s /m "MM-DD-YY" "%work%\*" >nul
+if errorlevel 1 goto run
+echo run-sample.cmd: PowerShell did not date the listings: the bulletins show no uploads of today 1>&2
+
+:run
 
 if "%board%"=="dos" goto run_dos
 cd /d "%work%"

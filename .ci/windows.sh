@@ -2,9 +2,10 @@
 # The Windows part of CI: installs the cross compiler, Wine and GoogleTest's sources when they
 # are missing (Debian packages, as root), runs the windows workflow (cross build, every test
 # under Wine, the zip package) and checks the zip: the programs and documents it must hold
-# (the manual pages as HTML among them),
-# no DLL of the toolchain needed, and the unpacked viewer runs. Then the sample boards run
-# under Wine and on Linux must write the same bytes.
+# (the manual pages as styled HTML, README.txt and run-sample.cmd with CR LF line ends, both
+# sample boards), no DLL of the toolchain needed, and the unpacked viewer runs. Then the
+# sample boards run under Wine and on Linux must write the same bytes and say the same, with
+# CR LF line ends under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,7 +61,9 @@ if [[ -z "$version" || ! -f "$zip" ]]; then
 fi
 pass "built $zip"
 
-expected=(novlst.exe novlst-view.exe README.md LICENSE novlst.html novlst-view.html)
+expected=(novlst.exe novlst-view.exe README.txt LICENSE novlst.html novlst-view.html
+  run-sample.cmd examples/NOVLST.CFG examples/board/PCBOARD.DAT
+  examples/dos-board/Pcb/NOVLST/NOVLST.CFG)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -74,7 +77,8 @@ for entry in "${expected[@]}"; do
   fi
 done
 
-# The manual pages, made from man/ at build time, are whole HTML pages of their own program.
+# The manual pages, made from man/ at build time, are whole HTML pages of their own program,
+# with the stylesheet for reading in their head.
 for page in novlst novlst-view; do
   html="$scratch/$name/$page.html"
   if [[ -f "$html" ]] && grep -q '<html' "$html" && grep -q '</html>' "$html" &&
@@ -83,7 +87,35 @@ for page in novlst novlst-view; do
   else
     fail "$name/$page.html is no HTML manual page of $page"
   fi
+  head=$(sed -n '1,/<\/head>/p' "$html")
+  if [[ $head == *"$(head -n 1 docs/windows/manual.css)"* ]]; then
+    pass "$name/$page.html carries the manual's stylesheet"
+  else
+    fail "$name/$page.html has no stylesheet of docs/windows/manual.css in its head"
+  fi
 done
+
+# A Windows user's texts: every line ended by CR LF, as Notepad and cmd.exe want them; the
+# README for building on Linux stays out.
+for text in README.txt run-sample.cmd; do
+  file="$scratch/$name/$text"
+  if [[ -s "$file" ]] && ! LC_ALL=C grep -q $'[^\r]$\|^$' "$file" &&
+    [[ $(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n') == 0d0a ]]; then
+    pass "$name/$text ends every line in CR LF"
+  else
+    fail "$name/$text has a line that does not end in CR LF"
+  fi
+done
+if [[ -e "$scratch/$name/README.md" ]]; then
+  fail "$name/README.md is in the package: it speaks of cmake, Debian and files not there"
+else
+  pass "$name holds no README.md"
+fi
+if diff -r example "$scratch/$name/examples" >/dev/null; then
+  pass "$name/examples holds both sample boards of example/"
+else
+  fail "$name/examples differs from example/"
+fi
 
 # A bare Windows has its system DLLs only: the toolchain's own must be linked in.
 for program in "$scratch/$name"/*.exe; do
@@ -101,6 +133,22 @@ if [[ "$shown" == "novlst-view $version" ]]; then
 else
   fail "the unpacked novlst-view.exe printed '$shown'"
 fi
+
+# run-sample.cmd from the unpacked zip under Wine's cmd: it copies a sample board, runs
+# novlst.exe on it and shows its three bulletins. (Wine's PowerShell is a stub that dates
+# nothing, which the script then says; on Windows it dates the listings for today.)
+repository=$PWD
+for board in "" dos; do
+  status=0
+  shown=$(cd "$scratch/$name" && "$repository/cmake/wine-run.sh" "$repository/$build/wine-prefix" \
+    cmd /c run-sample.cmd $board 2>/dev/null | tr -d '\r') || status=$?
+  if [[ $status -eq 0 && $(grep -c '^==> NOVLST\.[0-9]* <==$' <<<"$shown") -eq 3 &&
+    $shown == *"Creating bulletin for"* ]]; then
+    pass "run-sample.cmd ${board:-(the sample board)} runs novlst.exe under Wine and shows 3 bulletins"
+  else
+    fail "run-sample.cmd $board under Wine ended with $status: $(head -c 300 <<<"$shown")"
+  fi
+done
 
 # The sample boards run by novlst.exe under Wine and by the Linux release build, each on its
 # own copy with the same --date, must leave the same bytes: bulletins, statistics files, the
@@ -169,8 +217,17 @@ for board in sample dos first; do
     head -40 "$scratch/$board.diff" >&2
     continue
   fi
+  # What went to a file under Wine ends its lines in CR LF, every one of them.
+  if LC_ALL=C grep -q $'[^\r]$\|^$' "$scratch/$board.windows.out"; then
+    fail "the $board board's run under Wine wrote a line without CR LF to a file"
+    continue
+  fi
+  sed -i -e 's/\r$//' "$scratch/$board.windows.out"
+  # The time of day, and the directory a first run names for the NOVLST.CFG it created.
   for out in "$scratch/$board.linux.out" "$scratch/$board.windows.out"; do
-    sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' "$out"
+    sed -i -e 's/[0-2][0-9]:[0-5][0-9]:[0-5][0-9]/hh:mm:ss/g' \
+      -e 's/^\(novlst: created NOVLST.CFG in \).* with default settings:/\1DIR with default settings:/' \
+      "$out"
   done
   # The one line meant to differ: on Windows the default C:\PCB path names a drive of the
   # machine as it stands, so there is no mapping to point out.

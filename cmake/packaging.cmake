@@ -1,8 +1,8 @@
 # Installs the manual pages and the documentation and packages the installed tree as a Debian
 # package: `cmake --workflow --preset package` leaves novlst_<version>-1_<arch>.deb in the
 # build directory, holding the two programs in bin, their pages in share/man/man1, and in
-# share/doc/novlst the README, the sample boards (examples/), the package's changelog and the
-# licence. A build for Windows is packaged as novlst-<version>-win64.zip instead (see
+# share/doc/novlst the README with its picture, the sample boards (examples/), the package's
+# changelog and the licence. A build for Windows is packaged as novlst-<version>-win64.zip instead (see
 # cmake/packaging_windows.cmake).
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake)
@@ -48,15 +48,28 @@ foreach(page IN LISTS novlst_man_pages)
 endforeach()
 install(FILES ${novlst_man_outputs} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
-# The documentation: the README (a sysop's guide, larger than Debian leaves uncompressed) and
-# the package's changelog, gzipped; the sample boards as they are, to be copied and run.
+# The documentation: the README (a sysop's guide, larger than Debian leaves uncompressed),
+# its links led to the files installed beside it, and the package's changelog, gzipped; the
+# README's picture and the sample boards as they are, to be copied and run.
 set(novlst_doc_dir "${CMAKE_INSTALL_DATAROOTDIR}/doc/novlst")
-novlst_gzipped("${CMAKE_CURRENT_SOURCE_DIR}/README.md" doc README.md novlst_readme)
+set(novlst_installed_readme "${CMAKE_CURRENT_BINARY_DIR}/doc-source/README.md")
+add_custom_command(
+  OUTPUT "${novlst_installed_readme}"
+  COMMAND "${CMAKE_COMMAND}" "-DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+          "-DOUTPUT=${novlst_installed_readme}"
+          -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed_readme.cmake"
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/README.md"
+          "${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed_readme.cmake"
+  COMMENT "Leading the README's links to the installed files"
+  VERBATIM)
+novlst_gzipped("${novlst_installed_readme}" doc README.md novlst_readme)
 novlst_gzipped("${CMAKE_CURRENT_SOURCE_DIR}/cmake/changelog.Debian" doc changelog.Debian
                novlst_changelog)
 add_custom_target(novlst_documents ALL
                   DEPENDS ${novlst_man_outputs} "${novlst_readme}" "${novlst_changelog}")
-install(FILES "${novlst_readme}" "${novlst_changelog}" DESTINATION "${novlst_doc_dir}")
+install(FILES "${novlst_readme}" "${novlst_changelog}"
+              "${CMAKE_CURRENT_SOURCE_DIR}/docs/sample-bulletin.png"
+        DESTINATION "${novlst_doc_dir}")
 install(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/example/"
         DESTINATION "${novlst_doc_dir}/examples")
 install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/docs/examples-README"

@@ -114,9 +114,9 @@ TEST_F(PosixCommandLineTest, ColoursATerminalAndRestoresItsDefault) {
   EXPECT_EQ(outcome.status, 1);  // a first run: no bulletin
   EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
                              kDarkGrey + "Creating novlst.cfg                      " + kGrey +
-                             "DONE.\n" + kDarkGrey + "Creating novlst.cnf                      " +
-                             kGrey + "DONE.\nError (Cant find PCBOARD.DAT)\n" + kNoMainFile +
-                             kDefault);
+                             "DONE.\n" + createdSettingsNote() + kDarkGrey +
+                             "Creating novlst.cnf                      " + kGrey +
+                             "DONE.\nError (Cant find PCBOARD.DAT)\n" + kNoMainFile + kDefault);
 }
 
 TEST_F(PosixCommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
@@ -124,9 +124,11 @@ TEST_F(PosixCommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
   const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
   if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
   EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
-                             kDarkGrey + "Reading novlst.cfg                       \n" + kDefault +
-                             "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG\n");
+  EXPECT_EQ(outcome.out,
+            "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" + kDarkGrey +
+                "Reading novlst.cfg                       \n" + kDefault +
+                "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG (read as "
+                "setting 6, the header height, which line 6 should hold)\n");
 }
 
 TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
@@ -137,7 +139,7 @@ TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
     const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
     if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, kFirstRun + kNoMainFile);
+    EXPECT_EQ(outcome.out, firstRunOnTerminal());
   }
 }
 

@@ -98,7 +98,8 @@ TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 1);  // the default PCBOARD.DAT is missing: no bulletin
   EXPECT_EQ(outcome.out, kFirstRun);
-  EXPECT_EQ(outcome.err, kNoMainFile);
+  // Where the settings were made, and what to edit: a first run in the wrong directory.
+  EXPECT_EQ(outcome.err, createdSettingsNote() + kNoMainFile);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG NOVLST.CNF ");
   EXPECT_EQ(readFile("NOVLST.CNF"), "0\r\n");
   EXPECT_EQ(readFile("NOVLST.CFG")
@@ -135,7 +136,9 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
   writeFile("NOVLST.CFG", kInvalidHeight);
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.err, "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG\n");
+  EXPECT_EQ(outcome.err,
+            "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG (read as "
+            "setting 6, the header height, which line 6 should hold)\n");
   EXPECT_EQ(outcome.out, kBanner + "Reading novlst.cfg                       \n");
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(readFile("NOVLST.CFG"), kInvalidHeight);
@@ -145,9 +148,10 @@ TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
   ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CNF"));
   const Outcome outcome = runBinary({});
   EXPECT_EQ(outcome.status, 21);
-  EXPECT_EQ(outcome.err.rfind("novlst: error 21: ", 0), 0u) << outcome.err;
+  EXPECT_EQ(outcome.err.rfind(createdSettingsNote(), 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CNF"), std::string::npos) << outcome.err;
-  EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
+  EXPECT_EQ(countOf(outcome.err, '\n'), 2) << outcome.err;
+  EXPECT_EQ(outcome.err.find("novlst: error 21: "), createdSettingsNote().size()) << outcome.err;
   EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      DONE.\n" +
                              "Reading novlst.cnf                       \n");
   EXPECT_EQ(listDirectory("NOVLST.CNF"), "") << "nothing is created over it";

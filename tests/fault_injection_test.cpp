@@ -448,12 +448,14 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
   };
   const Row rows[] = {
       {"PCBOARD.DAT", 0000, 1, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
-       "novlst: conference 2: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read "
+       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) "
+       "cannot be read "
        "(Permission denied)\n"},
       {"PCBOARD.DAT", 0200, 1, "BBBBBBBBB", "Error (Cant find PCBOARD.DAT)",
-       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" cannot be read"},
+       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) "
+       "cannot be read"},
       {"CONF.DAT", 0000, 1, "BBBBBBBBB", "Reading novlst.cnf",
-       "novlst: conference 1: no bulletin: conference file \"CONF.DAT\" cannot be read "
+       "novlst: conference 0: no bulletin: conference file \"CONF.DAT\" cannot be read "
        "(Permission denied) (line 31 of PCBOARD.DAT)\n"},
       {"gfx.lst", 0000, 0, "AAABBBAAA", "Creating bulletin for Programs",
        "novlst: conference 1: no bulletin: listing \"gfx.lst\" cannot be read (Permission "

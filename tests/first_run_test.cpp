@@ -192,7 +192,7 @@ TEST_F(FirstRunTest, RefusesConferenceNumbersOutsideTheLookup) {
                 refused("32768") + refused("2147483647") + refused("-2147483648") +
                 refused("65536") +
                 // 32767 is looked up: its name line lies beyond the file.
-                kReadingList + "DONE.\nError! (Conference dont exist)\n" + passOf(3));
+                kReadingList + "DONE.\nReading \n" + passOf(3));
   EXPECT_EQ(directoryContents(), before);
 }
 

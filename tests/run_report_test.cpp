@@ -32,9 +32,11 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
   };
   const Case cases[] = {
       {"no PCBOARD.DAT", [] { std::filesystem::remove("PCBOARD.DAT"); },
-       "Error (Cant find PCBOARD.DAT)\n", "PCBOARD.DAT \"PCBOARD.DAT\" is missing"},
+       "Error (Cant find PCBOARD.DAT)\n",
+       "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) is missing"},
       {"PCBOARD.DAT too short", [] { writeFile("PCBOARD.DAT", hostLines(30, {})); }, "",
-       "PCBOARD.DAT \"PCBOARD.DAT\" has 30 lines; line 31 names the conference file"},
+       "PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) has 30 lines; line 31 names the "
+       "conference file"},
       {"no conference file", [] { std::filesystem::remove("CONF.DAT"); }, "",
        "conference file \"CONF.DAT\" is missing (line 31 of PCBOARD.DAT)"},
       {"conference marked as not existing",
@@ -76,17 +78,16 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
          writeFile("CONF.DAT", hostLines(132, {{1, "Main"}, {15, "MAIN.LST"}}));
          writeFile("NOVLST.CNF", "7\r\n");
        },
-       "Error! (Conference dont exist)\n",
+       "Reading \n",
        "conference file \"CONF.DAT\" ends at line 132, before conference 7; the conference file "
        "holds conferences 0 to 3",
        "7"},
       {"conference beyond a conference file of one conference",
-       [] { writeFile("NOVLST.CNF", "1\r\n"); }, "Error! (Conference dont exist)\n",
+       [] { writeFile("NOVLST.CNF", "1\r\n"); }, "Reading \n",
        "conference file \"CONF.DAT\" ends at line 33, before conference 1; the conference file "
        "holds conference 0",
        "1"},
-      {"empty conference file", [] { writeFile("CONF.DAT", ""); },
-       "Error! (Conference dont exist)\n",
+      {"empty conference file", [] { writeFile("CONF.DAT", ""); }, "Reading \n",
        "conference file \"CONF.DAT\" is empty; the conference file holds no conference"},
   };
   for (const Case& c : cases) {
@@ -230,6 +231,20 @@ TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
               std::string::npos)
         << name;
   }
+
+  // A listing that is missing was only looked for: no file was opened.
+  std::filesystem::remove(opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/Games.dir"));
+  std::filesystem::current_path(kDosBoardWorkingDirectory);
+  const Outcome missing =
+      runBinary({"--dry-run", "--drive", "C:=" + dir.path(), "--date", "2026-12-22"});
+  std::filesystem::current_path(fsPath(dir.path()));
+  EXPECT_EQ(missing.status, 1);
+  const std::string lookedFor =
+      "no bulletin: listing \"C:\\PCB\\GAMES\\GAMES.DIR\" (looked for as \"" +
+      opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/GAMES.DIR") + "\") is missing (line ";
+  EXPECT_NE(missing.err.find(lookedFor), std::string::npos) << lookedFor << "\nin:\n"
+                                                            << missing.err;
+  EXPECT_EQ(missing.err.find("opened as"), std::string::npos) << missing.err;
 }
 
 // The templates are read as a run reads them: a present one is named as it lies in the

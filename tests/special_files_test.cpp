@@ -76,7 +76,8 @@ TEST(SpecialFilesTest, EveryRunEndsInTime) {
        "novlst: conference 0: no bulletin: conference file \"CONF.DAT\" is not a regular file",
        false, false},
       {"a PCBOARD.DAT that never ends", link("/dev/zero", "PCBOARD.DAT"), 1,
-       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" is not a regular file",
+       "novlst: conference 0: no bulletin: PCBOARD.DAT \"PCBOARD.DAT\" (line 1 of NOVLST.CFG) is "
+       "not a regular file",
        false, false},
       {"a template that never ends", link("/dev/zero", "NOVLST.TOP"), 0, "", true, true},
       {"a template that is a pipe with no writer", pipe("NOVLST.BOT"), 0, "", true, true},

@@ -38,6 +38,11 @@ FileError invalidNumberError(std::string_view path, std::string_view text, std::
                    std::string(path));
 }
 
+FileError utf16FileError(std::string_view path) {
+  return FileError(FileError::kInvalidNumber, "cannot read", std::string(path),
+                   "it is saved as UTF-16; save it as plain text");
+}
+
 FileError untrustedLinkError(std::string_view path, std::string_view link, std::string_view owner) {
   std::string named(link);
   if (link != path) named += " of " + std::string(path);

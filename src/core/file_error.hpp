@@ -39,6 +39,10 @@ FileError shortWriteError(std::string_view path);
 // `path` ("invalid number "abc" on line 3 of NOVLST.CNF").
 FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line);
 
+// The error for one of the program's own files saved as UTF-16, whose lines read as no text:
+// error 106, as the numbers in it are then invalid.
+FileError utf16FileError(std::string_view path);
+
 // The error for a symbolic link that is not followed, met on the way from `path` at `link`
 // (`path` itself or a link it leads to): its owner, `owner`, is neither the user running nor
 // the owner of the directory that holds it. Error 13, as the system refuses a file it

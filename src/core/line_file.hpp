@@ -77,6 +77,12 @@ class LineFile {
 
   // Opens for reading from the start. Closes the file first when it is open.
   void openRead();
+  // Right after openRead(), for a file of plain text lines that a sysop may have saved with
+  // any editor: skips a UTF-8 byte-order mark at its very start, which editors on Windows
+  // write. Gives false, with the file closed, for a file in UTF-16 (a UTF-16 byte-order mark,
+  // or a NUL byte in its first line or right behind it), of which no line reads as text.
+  // Throws FileError when the first block cannot be read.
+  bool beginText();
   // Starts a new, empty version of the file (see the replacement above). Fails before
   // anything is written when an existing target may not be written or no temporary file can
   // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.
@@ -104,6 +110,9 @@ class LineFile {
   // readLine, readLineView, readNumber and skipBlanks; forEachLine and forEachLineWith, which
   // hand lines on without counting them, leave the count behind.
   std::int64_t numberLine() const { return numberLine_; }
+  // What stood on that line after the number, without the blanks around it ("" when nothing
+  // did), which readNumber skipped: a sysop's "0 1 3" or "5 lines".
+  std::string_view textAfterNumber() const { return textAfterNumber_.view(); }
   // readLine without the copy, for long scans: the view stays valid until the next
   // operation on this file.
   std::string_view readLineView();
@@ -149,7 +158,6 @@ class LineFile {
   void finishWriting();  // flushes and hands the written file on (see close())
   int peekByte();        // next byte (0..255) or -1 at the physical end
   bool fill();           // reads the next block; false at the physical end
-  void skipRestOfLine();
   // Skips to the run of characters above 32 a number is read from and sets `run` to its first
   // 32 characters; false when a Ctrl-Z or the end comes first.
   bool readNumberRun(ShortText& run);
@@ -188,6 +196,7 @@ class LineFile {
   bool physicalEnd_ = false;
   std::int64_t lineEnds_ = 0;    // reading: line ends passed since the start
   std::int64_t numberLine_ = 0;  // see numberLine()
+  ShortText textAfterNumber_;    // see textAfterNumber()
   std::uint64_t endAt_ = 0;  // reading a regular file: its size when opened (0: read to the end)
   std::uint64_t readSoFar_ = 0;
   // What check() opened, kept for the openRead that follows.

@@ -122,6 +122,28 @@ void LineFile::openRead() {
   numberLine_ = 0;
 }
 
+bool LineFile::beginText() {
+  if (!fill()) return true;
+  const std::string_view start(buffer_.get(), filled_);
+  if (start.starts_with("\xEF\xBB\xBF")) {
+    position_ = 3;
+    return true;
+  }
+  bool utf16 = start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+  if (!utf16) {
+    // Plain text holds no NUL; UTF-16 holds one in every character of the PC's set, and a
+    // first line that is empty has one right behind its line end.
+    const char* begin = buffer_.get();
+    const char* end = begin + filled_;
+    const char* stop = findLineStop(begin, end);
+    if (stop != end && *stop != kCtrlZ) stop = std::min(stop + 2, end);
+    utf16 = std::memchr(begin, 0, static_cast<std::size_t>(stop - begin)) != nullptr;
+  }
+  if (!utf16) return true;
+  close();
+  return false;
+}
+
 bool LineFile::fill() {
   if (physicalEnd_) return false;
   std::size_t count = 0;
@@ -199,8 +221,6 @@ bool LineFile::holdsExactly(std::string_view bytes) {
   return std::string_view(buffer_.get(), filled_) == bytes;
 }
 
-void LineFile::skipRestOfLine() { (void)readLine(); }
-
 void LineFile::skipBlanks() {
   // A CR, an LF alone and a CR LF each end one line.
   bool afterCr = false;
@@ -228,6 +248,7 @@ std::int64_t LineFile::readWideNumber() {
 }
 
 bool LineFile::readNumberRun(ShortText& run) {
+  textAfterNumber_ = "";
   skipBlanks();
   int next = peekByte();
   if (next < 0 || next == kCtrlZ) return false;
@@ -236,7 +257,11 @@ bool LineFile::readNumberRun(ShortText& run) {
     if (run.size() < kNumberRunLength) run += static_cast<char>(next);
     ++position_;
   }
-  skipRestOfLine();
+  textAfterNumber_ = readLine();
+  std::string_view after = textAfterNumber_.view();
+  while (!after.empty() && static_cast<unsigned char>(after.front()) <= 32) after.remove_prefix(1);
+  while (!after.empty() && static_cast<unsigned char>(after.back()) <= 32) after.remove_suffix(1);
+  textAfterNumber_ = ShortText(after);
   return true;
 }
 

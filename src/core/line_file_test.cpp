@@ -110,6 +110,66 @@ TEST_F(LineFileTest, NeverReadsPastACtrlZ) {
   file.close();
 }
 
+// Files saved by editors on Windows: a UTF-8 mark at the very start is no part of the first
+// line, and a file in UTF-16 is told from plain text before any line is read.
+TEST_F(LineFileTest, OpenReadTextSkipsAUtf8MarkAndRefusesUtf16) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool plain;
+    std::vector<std::string> lines;  // when plain
+    std::int32_t number;             // read after the lines, when plain
+  } rows[] = {
+      {"plain text", "C:\\PCB\r\n7\r\n", true, {"C:\\PCB"}, 7},
+      {"a UTF-8 mark", kMark + "C:\\PCB\r\n7\r\n", true, {"C:\\PCB"}, 7},
+      {"a UTF-8 mark in front of a number", kMark + "0\r\n", true, {}, 0},
+      {"a UTF-8 mark only", kMark, true, {}, 0},
+      {"a mark not at the start stays", "A\r\n" + kMark + "B\r\n", true, {"A", kMark + "B"}, 0},
+      {"an empty file", "", true, {}, 0},
+      {"a Ctrl-Z first", kCtrlZ + "\0\0", true, {}, 0},
+      {"a NUL on the second line only", "A\r\nB\0\r\n"s, true, {"A", "B"s + '\0'}, 0},
+      {"UTF-16 little-endian with its mark",
+       "\xFF\xFE"
+       "0\0\r\0\n\0"s,
+       false,
+       {},
+       0},
+      {"UTF-16 big-endian with its mark",
+       "\xFE\xFF\0"
+       "0\0\r\0\n"s,
+       false,
+       {},
+       0},
+      {"UTF-16 without a mark", "0\0\r\0\n\0"s, false, {}, 0},
+      {"UTF-16 without a mark, first line empty",
+       "\r\0\n\0"
+       "5\0"s,
+       false,
+       {},
+       0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile("IN.TXT", row.bytes);
+    LineFile file;
+    file.bind("IN.TXT");
+    file.openRead();
+    ASSERT_EQ(file.beginText(), row.plain);
+    if (!row.plain) {
+      // Closed: it opens again, from its first byte.
+      file.openRead();
+      EXPECT_TRUE(file.holdsExactly(row.bytes));
+      file.close();
+      continue;
+    }
+    for (const std::string& line : row.lines) EXPECT_EQ(file.readLine().str(), line);
+    EXPECT_EQ(file.readNumber(), row.number);
+    EXPECT_TRUE(file.atEnd());
+    file.close();
+  }
+}
+
 TEST_F(LineFileTest, ReadsEmptyTextAfterThePhysicalEnd) {
   writeFile("IN.TXT", "last");
   LineFile file;
@@ -252,18 +312,23 @@ TEST_F(LineFileTest, ReadsABigFileLineByLine) {
 
 TEST_F(LineFileTest, ReadNumberSkipsBlanksAcrossLinesAndTheRestOfItsLine) {
   writeFile("IN.TXT",
-            "\r\n  \t\r\n 42 junk\r\n"
+            "\r\n  \t\r\n 42 junk\t more \r\n"
             "  7  \r\n"
             "-$10\r\n"
-            "8\x1a");
+            "8 lines\x1a");
   LineFile file;
   file.bind("IN.TXT");
   file.openRead();
   EXPECT_EQ(file.readNumber(), 42);
+  EXPECT_EQ(file.textAfterNumber(), "junk\t more");
   EXPECT_EQ(file.readNumber(), 7);
+  EXPECT_EQ(file.textAfterNumber(), "");
   EXPECT_EQ(file.readLine().view(), "-$10");  // the rest of "  7  " and its line end were skipped
   EXPECT_EQ(file.readNumber(), 8);
+  EXPECT_EQ(file.textAfterNumber(), "lines");  // up to the Ctrl-Z
   EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(file.readNumber(), 0);
+  EXPECT_EQ(file.textAfterNumber(), "");
   file.close();
 
   writeFile("IN.TXT", "42 junk\r\nnext\r\n");

@@ -307,7 +307,8 @@ bool enableColourEscapes(FileHandle file);
 
 // Writes the UTF-8 `text` to the console `file`, retrying short writes; gives false, with what
 // was written written, when the console takes no more. A file or pipe gets the bytes as they
-// are; a Windows console gets the text as UTF-16, so that no character is split.
+// are, but on Windows with every line end LF made CR LF; a Windows console gets the text as
+// UTF-16, so that no character is split.
 bool writeConsole(FileHandle file, std::string_view text);
 
 // Keeps the process running when the reader of a pipe it writes goes away: such a write then

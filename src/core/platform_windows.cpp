@@ -757,10 +757,20 @@ bool enableColourEscapes(FileHandle file) {
 }
 
 // The C runtime hands a console one byte at a time, which splits every character of more than
-// one byte; a console therefore gets the text as UTF-16, a file or pipe the bytes.
+// one byte; a console therefore gets the text as UTF-16, a file or pipe the bytes, each line
+// ended with CR LF, as DOS programs wrote their console text: a scheduled task's log opened in
+// Notepad, or a pipe into `findstr`, then shows one line per line.
 bool writeConsole(FileHandle file, std::string_view text) {
   const HANDLE handle = handleOf(file);
-  if (!isConsole(handle)) return writeWhole(handle, text.data(), text.size());
+  if (!isConsole(handle)) {
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 32);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) lines += '\r';
+      lines += text[i];
+    }
+    return writeWhole(handle, lines.data(), lines.size());
+  }
   const std::wstring characters = wide(text);
   std::size_t done = 0;
   while (done < characters.size()) {

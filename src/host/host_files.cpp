@@ -27,6 +27,10 @@ void HostFiles::readMainFile(const ShortText& mainPath) {
   mainPresence_ = file.check();
   if (!mainPresence_.present()) return;
   file.openRead();
+  if (!file.beginText()) {
+    mainUtf16_ = true;
+    return;
+  }
   for (int line = 1; line < kConferenceFileLine; ++line) {
     if (!file.atEnd()) ++mainLineCount_;
     (void)file.readLine();
@@ -43,6 +47,10 @@ void HostFiles::readConferenceFile() {
   conferenceFilePresence_ = file.check();
   if (!conferenceFilePresence_.present()) return;
   file.openRead();
+  if (!file.beginText()) {
+    conferenceFileUtf16_ = true;
+    return;
+  }
   // Line numbers are counted from 1, exactly as far as the file goes. The blocks come in the
   // order of their numbers, so that they stand sorted as they are added.
   file.forEachLine([&](std::string_view line) {
@@ -100,6 +108,11 @@ const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference, const Sh
     result.presence = mainPresence_;
     return result;
   }
+  if (mainUtf16_) {
+    result.outcome = Outcome::kMainFileUtf16;
+    result.file = mainPath_;
+    return result;
+  }
   if (mainLineCount_ < kConferenceFileLine) {
     // The empty path of the missing line 31 names no file.
     result.outcome = Outcome::kMainFileTooShort;
@@ -112,6 +125,11 @@ const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference, const Sh
     result.outcome = Outcome::kNoConferenceFile;
     result.file = conferenceFilePath_;
     result.presence = conferenceFilePresence_;
+    return result;
+  }
+  if (conferenceFileUtf16_) {
+    result.outcome = Outcome::kConferenceFileUtf16;
+    result.file = conferenceFilePath_;
     return result;
   }
   result.mainFile = mainPath_;

@@ -19,10 +19,12 @@
 class HostFiles {
  public:
   enum class Outcome {
-    kNoMainFile,        // PCBOARD.DAT cannot be used: `presence` says why
-    kMainFileTooShort,  // PCBOARD.DAT ends before line 31: `lineCount` lines
-    kNoConferenceFile,  // the conference file cannot be used: `presence` says why
-    kNotExisting,       // the conference's name line begins with "0"
+    kNoMainFile,           // PCBOARD.DAT cannot be used: `presence` says why
+    kMainFileTooShort,     // PCBOARD.DAT ends before line 31: `lineCount` lines
+    kMainFileUtf16,        // PCBOARD.DAT is saved as UTF-16: no line of it reads as text
+    kNoConferenceFile,     // the conference file cannot be used: `presence` says why
+    kConferenceFileUtf16,  // the conference file is saved as UTF-16
+    kNotExisting,          // the conference's name line begins with "0"
     kFound,
   };
   struct Conference {
@@ -73,10 +75,12 @@ class HostFiles {
   bool mainRead_ = false;
   ResolvedPath mainPath_;
   Presence mainPresence_;
+  bool mainUtf16_ = false;
   std::int64_t mainLineCount_ = 0;
   ResolvedPath conferenceFilePath_;
   bool conferenceFileRead_ = false;
   Presence conferenceFilePresence_;
+  bool conferenceFileUtf16_ = false;
   std::int64_t lineCount_ = 0;
   std::vector<bool> wanted_;   // by conference number; empty: all
   std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference

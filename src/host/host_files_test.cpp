@@ -34,8 +34,13 @@ std::vector<std::string> block(const std::string& name, const std::string& listi
 }
 
 std::string describe(const HostFiles::Conference& c) {
-  const char* outcomes[] = {"no main file", "main file too short", "no conference file",
-                            "not existing", "found"};
+  const char* outcomes[] = {"no main file",
+                            "main file too short",
+                            "main file in UTF-16",
+                            "no conference file",
+                            "conference file in UTF-16",
+                            "not existing",
+                            "found"};
   return std::string(outcomes[static_cast<int>(c.outcome)]) + " \"" + c.name.str() + "\" \"" +
          c.listing.written + "\"";
 }
@@ -157,6 +162,51 @@ TEST(HostFilesTest, MissingFilesAreReported) {
     writeFile("CONF.DAT", crlf(block("Main Board", "MAIN.LST")));
     HostFiles host;
     EXPECT_EQ(host.lookUp(0, c.mainPath).outcome, c.expected);
+  }
+}
+
+// Host files saved by an editor on Windows: a UTF-8 mark is no part of line 1, and a file in
+// UTF-16 reads as no line of text.
+TEST(HostFilesTest, SkipsAUtf8MarkAndRefusesUtf16) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string kUtf16 =
+      "\xFF\xFE"
+      "C\0:\0\r\0\n\0";
+  const struct {
+    const char* what;
+    std::string mainBytes;
+    std::string conferenceBytes;
+    std::string expected;
+  } rows[] = {
+      {"plain files", mainFile("CONF.DAT"), crlf(block("Main Board", "MAIN.LST")),
+       "found \"Main Board\" \"MAIN.LST\""},
+      {"a mark in front of each", kMark + mainFile("CONF.DAT"),
+       kMark + crlf(block("Main Board", "MAIN.LST")), "found \"Main Board\" \"MAIN.LST\""},
+      // Line 1 of PCBOARD.DAT is not used, but a mark still counts no line.
+      {"a mark in front of a PCBOARD.DAT of 30 lines",
+       kMark + crlf(std::vector<std::string>(30, "CONF.DAT")),
+       crlf(block("Main Board", "MAIN.LST")), "main file too short \"\" \"\""},
+      // A mark kept in front of a conference name "0" would hide the marker.
+      {"a mark in front of a name line \"0\"", mainFile("CONF.DAT"),
+       kMark + crlf(block("0", "MAIN.LST")), "not existing \"\" \"\""},
+      {"PCBOARD.DAT in UTF-16", kUtf16, crlf(block("Main Board", "MAIN.LST")),
+       "main file in UTF-16 \"\" \"\""},
+      {"the conference file in UTF-16", mainFile("CONF.DAT"), kUtf16,
+       "conference file in UTF-16 \"\" \"\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScopedTempDir dir;
+    writeFile("PCBOARD.DAT", row.mainBytes);
+    writeFile("CONF.DAT", row.conferenceBytes);
+    HostFiles host;
+    const HostFiles::Conference& found = host.lookUp(0, "PCBOARD.DAT");
+    EXPECT_EQ(describe(found), row.expected);
+    if (found.outcome == Outcome::kMainFileUtf16 ||
+        found.outcome == Outcome::kConferenceFileUtf16) {
+      EXPECT_EQ(found.file.written,
+                found.outcome == Outcome::kMainFileUtf16 ? "PCBOARD.DAT" : "CONF.DAT");
+    }
   }
 }
 

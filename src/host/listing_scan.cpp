@@ -129,6 +129,10 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, std::ui
   scan.presence = listing.check();
   if (!scan.presence.present()) return scan;
   listing.openRead();
+  if (!listing.beginText()) {
+    scan.utf16 = true;
+    return scan;
+  }
   if (listing.atEnd()) {
     listing.close();
     scan.empty = true;

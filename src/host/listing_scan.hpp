@@ -20,12 +20,14 @@ struct NameColours {
 struct ListingScan {
   Presence presence;   // of the listing; nothing was read unless present
   bool empty = false;  // present, but at its end at once (0 bytes, or a Ctrl-Z first)
+  bool utf16 = false;  // present, but saved as UTF-16: not read
   PassState day;       // the day's counts and name lines
-  bool scanned() const { return presence.present() && !empty; }
+  bool scanned() const { return presence.present() && !empty && !utf16; }
 };
 
-// Scans the listing at `path`, its first `headerHeight` lines skipped as its header. A missing
-// or empty listing gives a result that is not scanned(). Throws FileError when a guarded
+// Scans the listing at `path`, its first `headerHeight` lines skipped as its header; a UTF-8
+// byte-order mark at its start is no part of its first line. A missing or empty listing, or
+// one saved as UTF-16, gives a result that is not scanned(). Throws FileError when a guarded
 // operation fails.
 ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
                         const NameColours& colours);

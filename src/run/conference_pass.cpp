@@ -19,32 +19,47 @@ constexpr std::int32_t kHighestConference = 32767;
 constexpr int kListingBlockLine = 15;
 constexpr int kBlockLines = 33;
 
+// A host file saved as UTF-16 reads as no line of text; the pass skips it.
+constexpr const char* kUtf16Reason = "is saved as UTF-16; save it as plain text";
+
+// Where PCBOARD.DAT comes from, for the sysop who mistyped it; it stands in front of the
+// reason, behind the path.
+const std::string kMainFileSetting = "(line 1 of NOVLST.CFG) ";
+
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line); }
 
 // The console and standard-error lines of a lookup that found no conference to scan.
-void reportLookupFailure(std::int32_t conference, const HostFiles::Conference& found) {
+void reportLookupFailure(SkipReport& skips, std::int32_t conference,
+                         const HostFiles::Conference& found) {
   switch (found.outcome) {
     case HostFiles::Outcome::kNoMainFile:
       console::sayLine(7, "Error (Cant find PCBOARD.DAT)");
-      reportSkippedConference(conference, "PCBOARD.DAT", found.file,
-                              presenceReason(found.presence, found.file));
+      skips.skipped(conference, "PCBOARD.DAT", found.file,
+                    kMainFileSetting + presenceReason(found.presence, found.file),
+                    found.presence.present());
       return;
     case HostFiles::Outcome::kMainFileTooShort:
-      reportSkippedConference(
-          conference, "PCBOARD.DAT", found.file,
-          "has " + std::to_string(found.lineCount) + " lines; line 31 names the conference file");
+      skips.skipped(conference, "PCBOARD.DAT", found.file,
+                    kMainFileSetting + "has " + std::to_string(found.lineCount) +
+                        " lines; line 31 names the conference file");
+      return;
+    case HostFiles::Outcome::kMainFileUtf16:
+      skips.skipped(conference, "PCBOARD.DAT", found.file, kMainFileSetting + kUtf16Reason);
+      return;
+    case HostFiles::Outcome::kConferenceFileUtf16:
+      skips.skipped(conference, "conference file", found.file,
+                    std::string(kUtf16Reason) + " (line 31 of PCBOARD.DAT)");
       return;
     case HostFiles::Outcome::kNoConferenceFile:
-      reportSkippedConference(
-          conference, "conference file", found.file,
-          presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)");
+      skips.skipped(conference, "conference file", found.file,
+                    presenceReason(found.presence, found.file) + " (line 31 of PCBOARD.DAT)",
+                    found.presence.present());
       return;
     case HostFiles::Outcome::kNotExisting:
       console::sayLine(7, "Error! (Conference dont exist)");
-      reportSkippedConference(conference, "conference file", found.file,
-                              "marks it as not existing (" +
-                                  lineText(HostFiles::fileLine(conference, 1)) +
-                                  " begins with \"0\")");
+      skips.skipped(conference, "conference file", found.file,
+                    "marks it as not existing (" + lineText(HostFiles::fileLine(conference, 1)) +
+                        " begins with \"0\")");
       return;
     case HostFiles::Outcome::kFound:
       return;
@@ -60,35 +75,40 @@ std::string heldConferences(std::int64_t lineCount) {
   return "conferences 0 to " + std::to_string(highest);
 }
 
-// A conference whose block begins after the conference file's last line: the board has no
-// such conference, whatever the file's last block holds.
+// A conference whose block begins after the conference file's last line: its name and listing
+// lines read as empty text, so it counts as existing, with an empty name and no listing.
 bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
   return found.listingLineMissing && found.lineCount < HostFiles::fileLine(conference, 1);
 }
 
-void reportBeyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
-  console::sayLine(7, "Error! (Conference dont exist)");
+void reportBeyondTheEnd(SkipReport& skips, std::int32_t conference,
+                        const HostFiles::Conference& found) {
   const std::string end = found.lineCount == 0
                               ? "is empty"
                               : "ends at " + lineText(found.lineCount) + ", before conference " +
                                     std::to_string(conference);
-  reportSkippedConference(conference, "conference file", found.conferenceFile,
-                          end + "; the conference file holds " + heldConferences(found.lineCount));
+  skips.skipped(conference, "conference file", found.conferenceFile,
+                end + "; the conference file holds " + heldConferences(found.lineCount));
 }
 
-void reportListingFailure(std::int32_t conference, const HostFiles::Conference& found,
-                          const ListingScan& scan) {
+void reportListingFailure(SkipReport& skips, std::int32_t conference,
+                          const HostFiles::Conference& found, const ListingScan& scan) {
   const std::int64_t pathLine = HostFiles::fileLine(conference, kListingBlockLine);
   if (found.listingLineMissing) {
-    reportSkippedConference(conference, "conference file", found.conferenceFile,
-                            "ends at " + lineText(found.lineCount) + ", before " +
-                                lineText(pathLine) + " (the listing's path)");
+    skips.skipped(conference, "conference file", found.conferenceFile,
+                  "ends at " + lineText(found.lineCount) + ", before " + lineText(pathLine) +
+                      " (the listing's path)");
   } else if (scan.empty) {
-    reportSkippedConference(conference, "listing", found.listing, "is empty");
+    skips.skipped(conference, "listing", found.listing, "is empty");
+  } else if (scan.utf16) {
+    skips.skipped(
+        conference, "listing", found.listing,
+        std::string(kUtf16Reason) + " (" + lineText(pathLine) + " of the conference file)");
   } else {
-    reportSkippedConference(conference, "listing", found.listing,
-                            presenceReason(scan.presence, found.listing) + " (" +
-                                lineText(pathLine) + " of the conference file)");
+    skips.skipped(conference, "listing", found.listing,
+                  presenceReason(scan.presence, found.listing) + " (" + lineText(pathLine) +
+                      " of the conference file)",
+                  scan.presence.present());
   }
 }
 
@@ -216,7 +236,7 @@ std::string listedConferences(std::int64_t count) {
 // The pass of a board on the modern host: the conference list for the lookup, the public
 // upload area's file base for the scan; the steps after them are the DOS host's.
 bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& templates,
-                   std::int32_t conference) {
+                   SkipReport& skips, std::int32_t conference) {
   // 1. Look the conference up in icboard.toml and its conference list.
   const ModernConference& found = board.lookUp(conference, run.settings.hostMainPath);
   using Outcome = ModernConference::Outcome;
@@ -224,7 +244,7 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
       found.problem.empty() ? presenceReason(found.presence, found.file) : found.problem;
   switch (found.outcome) {
     case Outcome::kUnsupported:
-      reportSkippedConference(conference, "board configuration", found.file, why);
+      skips.skipped(conference, "board configuration", found.file, why);
       return false;
     case Outcome::kNoMainFile:
       // A file that is there but no TOML shows no console line, as a PCBOARD.DAT too short
@@ -232,15 +252,15 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
       if (found.problem.empty()) {
         console::sayLine(7, "Error (Cant find " + run.settings.hostMainPath.str() + ")");
       }
-      reportSkippedConference(conference, "board configuration", found.file, why);
+      skips.skipped(conference, "board configuration", found.file, why);
       return false;
     case Outcome::kNoConferenceList:
-      reportSkippedConference(conference, "conference list", found.file, why);
+      skips.skipped(conference, "conference list", found.file, why);
       return false;
     case Outcome::kNotExisting:
       console::sayLine(7, "Error! (Conference dont exist)");
-      reportSkippedConference(conference, "conference list", found.file,
-                              "holds " + listedConferences(found.conferenceCount));
+      skips.skipped(conference, "conference list", found.file,
+                    "holds " + listedConferences(found.conferenceCount));
       return false;
     case Outcome::kNoUploadArea:
     case Outcome::kFound:
@@ -248,9 +268,9 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
   }
   console::sayLine(8, "Reading ", 7, found.name);
   if (found.outcome == Outcome::kNoUploadArea) {
-    reportSkippedConference(conference, "conference list", found.file,
-                            "names no upload area for it (pub_upload_location and "
-                            "pub_upload_metadata are empty)");
+    skips.skipped(conference, "conference list", found.file,
+                  "names no upload area for it (pub_upload_location and "
+                  "pub_upload_metadata are empty)");
     return false;
   }
 
@@ -258,7 +278,7 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
   const FileBaseScan scan =
       scanFileBase(found.fileBase.opened, run.isoRunDay, nameColours(run.settings));
   if (!scan.scanned) {
-    reportSkippedConference(
+    skips.skipped(
         conference, "file base", found.fileBase,
         scan.problem.empty() ? presenceReason(scan.presence, found.fileBase) : scan.problem);
     return false;
@@ -272,33 +292,35 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
 }  // namespace
 
 bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                       std::int32_t conference) {
+                       SkipReport& skips, std::int32_t conference) {
   if (conference < 0 || conference > kHighestConference) {
     console::sayLine(7, "Error! (Conference number " + numberText(conference) + " out of range)");
-    reportSkippedConference(conference, "the number is out of range 0 to 32767");
+    skips.skipped(conference, "the number is out of range 0 to 32767");
     return false;
   }
   if (namesModernBoard(run.settings.hostMainPath)) {
-    return runModernPass(run, host.modernBoard(), templates, conference);
+    return runModernPass(run, host.modernBoard(), templates, skips, conference);
   }
 
   // 1. Look the conference up in the host's files.
   const HostFiles::Conference& found = host.lookUp(conference, run.settings.hostMainPath);
   if (found.outcome != HostFiles::Outcome::kFound) {
-    reportLookupFailure(conference, found);
-    return false;
-  }
-  if (beyondTheEnd(conference, found)) {
-    reportBeyondTheEnd(conference, found);
+    reportLookupFailure(skips, conference, found);
     return false;
   }
   console::sayLine(8, "Reading ", 7, found.name);
+  // Its empty listing path names no file: the pass ends there, and standard error says how
+  // far the conference file goes.
+  if (beyondTheEnd(conference, found)) {
+    reportBeyondTheEnd(skips, conference, found);
+    return false;
+  }
 
   // 2. Scan its listing into the day's figures.
   const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,
                                        run.settings.headerHeight, nameColours(run.settings));
   if (!scan.scanned()) {
-    reportListingFailure(conference, found, scan);
+    reportListingFailure(skips, conference, found, scan);
     return false;
   }
   const ReadFiles read{{{{"  PCBOARD.DAT:     ", &found.mainFile},

@@ -9,11 +9,13 @@
 #include "bulletin/bulletin_templates.hpp"
 #include "host/host_files.hpp"
 #include "run/run_setup.hpp"
+#include "run/skip_report.hpp"
 
 // Runs the pass of `conference`. Returns true when the conference got its bulletin (in a dry
 // run: would get it); a pass that ends early has written nothing, has shown the console line
 // the board's sysop knows, if any, and has named the reason on standard error. Numbers
 // outside 0 to 32767 are refused before anything is looked at. Throws FileError when a
-// guarded operation fails. `host` and `templates` are the run's, kept from pass to pass.
+// guarded operation fails. `host`, `templates` and `skips` are the run's, kept from pass to
+// pass.
 bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                       std::int32_t conference);
+                       SkipReport& skips, std::int32_t conference);

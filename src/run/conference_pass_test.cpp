@@ -73,6 +73,7 @@ struct RunContext {
   RunSetup setup;
   HostFiles host;
   BulletinTemplates templates;
+  SkipReport skips;
 };
 
 std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
@@ -86,7 +87,7 @@ std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
 
 // One pass as the driver runs it. Returns the console text.
 std::string runPass(RunContext& run, std::int32_t conference, ConsoleCapture& console) {
-  runConferencePass(run.setup, run.host, run.templates, conference);
+  runConferencePass(run.setup, run.host, run.templates, run.skips, conference);
   return console.take();
 }
 
@@ -136,8 +137,9 @@ TEST(ConferencePassTest, BlocksOf33LinesGiveEachConferenceItsNameAndListing) {
   EXPECT_FALSE(fileExists("NOVLST.1"));
   EXPECT_FALSE(fileExists("RECORD.1"));
   EXPECT_FALSE(fileExists("YESTERDA.1"));
-  // Past the end of the file the board has no such conference.
-  EXPECT_EQ(runPass(*run, 3, console), "Error! (Conference dont exist)\n");
+  // Past the end of the file the name and listing lines read as empty text: the conference
+  // exists, with an empty name and no listing.
+  EXPECT_EQ(runPass(*run, 3, console), "Reading \n");
   EXPECT_FALSE(fileExists("NOVLST.3"));
 }
 
@@ -180,12 +182,12 @@ TEST(ConferencePassTest, PassesThatEndEarlyWriteNothing) {
          writeFile("MAIN.LST", listing({"A.ZIP             1000 03-05-96  Upload"}));
        },
        "Error! (Conference dont exist)\n"},
-      {"empty conference file: it holds no conference",
+      {"empty conference file: an empty name, no listing",
        [] {
          writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
          writeFile("CONF.DAT", "");
        },
-       "Error! (Conference dont exist)\n"},
+       "Reading \n"},
       {"conference file ends before the listing line",
        [] {
          writeFile("PCBOARD.DAT", mainFile("CONF.DAT"));
@@ -278,7 +280,8 @@ TEST(ConferencePassTest, ConferenceNumbersBeyond16BitLineCountsAreLookedUp) {
   EXPECT_EQ(readFile("RECORD.993"), "123\r\n1\r\n03-05-96\r\n0\r\n");
   // Conference 992's name line is one of the filler lines "0".
   EXPECT_EQ(runPass(*run, 992, console), "Error! (Conference dont exist)\n");
-  EXPECT_EQ(runPass(*run, 32767, console), "Error! (Conference dont exist)\n");
+  // Conference 32767 lies past the end of the file.
+  EXPECT_EQ(runPass(*run, 32767, console), "Reading \n");
 }
 
 TEST(ConferencePassTest, NumbersOutsideTheTableAreRefused) {

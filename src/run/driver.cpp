@@ -43,15 +43,24 @@ struct ListedConferences {
   std::optional<FileError> error;
 };
 
+// A second number on a line of the list is no conference: "0 1 3" runs conference 0 only.
+void warnOfTextAfterNumber(const LineFile& list) {
+  if (list.textAfterNumber().empty()) return;
+  reportNote("line " + std::to_string(list.numberLine()) + " of " + list.path() + ": \"" +
+             std::string(list.textAfterNumber()) + "\" after the number is ignored");
+}
+
 ListedConferences readList(LineFile& list) {
   ListedConferences listed;
   list.openRead();
   try {
+    if (!list.beginText()) throw utf16FileError(list.path());
     for (;;) {
       // Blanks after the last number end the list; they are no conference 0.
       list.skipBlanks();
       if (list.atEnd()) break;
       listed.numbers.push_back(list.readNumber());
+      warnOfTextAfterNumber(list);
     }
   } catch (const FileError& error) {
     listed.error = error;
@@ -64,12 +73,12 @@ ListedConferences readList(LineFile& list) {
 // file it wrote, so that the conference is left wholly as before, while what came before it
 // stays to be put in place.
 bool runConferenceWhole(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                        std::int32_t conference) {
+                        SkipReport& skips, std::int32_t conference) {
   PendingWrites* pending = PendingWrites::active();
-  if (!pending) return runConferencePass(run, host, templates, conference);
+  if (!pending) return runConferencePass(run, host, templates, skips, conference);
   pending->keepStep();
   try {
-    const bool written = runConferencePass(run, host, templates, conference);
+    const bool written = runConferencePass(run, host, templates, skips, conference);
     pending->keepStep();
     return written;
   } catch (const FileError&) {
@@ -86,14 +95,14 @@ struct PassCount {
 
 // Runs the passes of the numbers in the list.
 PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                               LineFile& list) {
+                               SkipReport& skips, LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
   for (const std::int32_t conference : listed.numbers) {
     console::sayLine(8, kReadingLabel, 7, "DONE.");
     ++count.passes;
-    if (runConferenceWhole(run, host, templates, conference)) ++count.bulletins;
+    if (runConferenceWhole(run, host, templates, skips, conference)) ++count.bulletins;
   }
   if (listed.error) {
     console::say(8, kReadingLabel);
@@ -105,7 +114,8 @@ PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTem
 // A first run: the list is created with conference 0, which is then processed. A dry run
 // only says so.
 PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
-                                         BulletinTemplates& templates, LineFile& list) {
+                                         BulletinTemplates& templates, SkipReport& skips,
+                                         LineFile& list) {
   if (run.dryRun) {
     console::sayLine(7, "NOVLST.CNF is missing: a run creates it with conference 0.");
     run.writeCheck->check(list.path());
@@ -120,7 +130,7 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
   host.want(0);
   PassCount count;
   count.passes = 1;
-  if (runConferenceWhole(run, host, templates, 0)) count.bulletins = 1;
+  if (runConferenceWhole(run, host, templates, skips, 0)) count.bulletins = 1;
   return count;
 }
 
@@ -143,11 +153,12 @@ int runPasses(const ClockReading& clock, const Options& options) {
   }
   HostFiles host(options.drives);
   BulletinTemplates templates;
+  SkipReport skips;
   LineFile list;
   list.bindOwnFile(ownFileName(kListFileName));
   const PassCount count = presentOrMissing(list, kReadingLabel)
-                              ? runListedConferences(run, host, templates, list)
-                              : createListAndRunConferenceZero(run, host, templates, list);
+                              ? runListedConferences(run, host, templates, skips, list)
+                              : createListAndRunConferenceZero(run, host, templates, skips, list);
   // Skipped conferences are reported on standard error. A run that wrote no bulletin at all
   // failed, for a scheduler that sees only the status; a check fails for any skip, and for
   // any file a run could not write.

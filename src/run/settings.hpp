@@ -23,6 +23,9 @@ inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
 // Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
 // "Reading novlst.cfg" / "Creating novlst.cfg" line; a dry run takes the defaults of a
 // missing file without creating it, and has `writeCheck` check that a run could create it.
-// Throws FileError: 106 for a header height that is not a number or lies outside 0 to 255,
-// the system's code when the file exists but cannot be read, or cannot be created.
+// A UTF-8 byte-order mark at its start is skipped. Warns
+// on standard error of a colour setting that is no "@X" code and of text after the header
+// height, and says where a created file was made. Throws FileError: 106 for a header height
+// that is not a number or lies outside 0 to 255, or for a file saved as UTF-16, the
+// system's code when the file exists but cannot be read, or cannot be created.
 Settings loadOrCreateSettings(bool dryRun = false, WriteCheck* writeCheck = nullptr);

@@ -189,18 +189,21 @@ TEST_F(SettingsTest, ReadsMissingLinesAsEmptyTextAndZero) {
 }
 
 TEST_F(SettingsTest, FailsWith106WhenTheHeightIsNoNumber) {
+  const std::string rule = "invalid number \"" + std::string(32, '-') + "\" on line ";
   const struct {
     const char* name;
     std::string file;
+    std::string error;  // what the report says, behind "error 106: "
   } rows[] = {
       // The number is then looked for on the rule line.
-      {"line 6 emptied", createdFileEdited(6, "")},
-      {"line 6 blanked", createdFileEdited(6, "   ")},
-      {"line 6 removed", createdFileEdited(6, std::nullopt)},
+      {"line 6 emptied", createdFileEdited(6, ""), rule + "7 of NOVLST.CFG"},
+      {"line 6 blanked", createdFileEdited(6, "   "), rule + "7 of NOVLST.CFG"},
+      {"line 6 removed", createdFileEdited(6, std::nullopt), rule + "6 of NOVLST.CFG"},
       // The number line becomes setting 5 and the rule line is read as the number.
-      {"line 3 removed", createdFileEdited(3, std::nullopt)},
-      {"line 1 removed", createdFileEdited(1, std::nullopt)},
-      {"a letter behind the digits", "P\r\nA\r\nB\r\nC\r\nD\r\n5x\r\n"},
+      {"line 3 removed", createdFileEdited(3, std::nullopt), rule + "6 of NOVLST.CFG"},
+      {"line 1 removed", createdFileEdited(1, std::nullopt), rule + "6 of NOVLST.CFG"},
+      {"a letter behind the digits", "P\r\nA\r\nB\r\nC\r\nD\r\n5x\r\n",
+       "invalid number \"5x\" on line 6 of NOVLST.CFG"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -210,6 +213,9 @@ TEST_F(SettingsTest, FailsWith106WhenTheHeightIsNoNumber) {
     load();
     EXPECT_EQ(code_, 106);
     EXPECT_EQ(path_, "NOVLST.CFG");
+    // Whatever line held it, the report says which setting was read.
+    EXPECT_EQ(message_, "error 106: " + row.error +
+                            " (read as setting 6, the header height, which line 6 should hold)");
     EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
     EXPECT_TRUE(console::lineOpen());
     EXPECT_EQ(readFile("NOVLST.CFG"), row.file);

@@ -17,20 +17,30 @@ std::string prefix(std::int32_t conference) {
 }  // namespace
 
 std::string skippedConferenceText(std::int32_t conference, std::string_view what,
-                                  const ResolvedPath& path, std::string_view reason) {
+                                  const ResolvedPath& path, std::string_view reason, bool opened) {
   std::string text = prefix(conference) + std::string(what) + " \"" + path.written + "\"";
-  if (path.opened != path.written) text += " (opened as \"" + path.opened + "\")";
+  if (path.opened != path.written) {
+    text += std::string(opened ? " (opened as \"" : " (looked for as \"") + path.opened + "\")";
+  }
   return text + " " + std::string(reason);
 }
 
-void reportSkippedConference(std::int32_t conference, std::string_view what,
-                             const ResolvedPath& path, std::string_view reason) {
-  writeReport(skippedConferenceText(conference, what, path, reason));
+void SkipReport::skipped(std::int32_t conference, std::string_view what, const ResolvedPath& path,
+                         std::string_view reason, bool opened) {
+  const std::string text = skippedConferenceText(conference, what, path, reason, opened);
+  skipped(conference, std::string_view(text).substr(prefix(conference).size()));
 }
 
-void reportSkippedConference(std::int32_t conference, std::string_view reason) {
-  writeReport(prefix(conference) + std::string(reason));
+void SkipReport::skipped(std::int32_t conference, std::string_view reason) {
+  const auto [first, isNew] = firstWith_.try_emplace(std::string(reason), conference);
+  if (isNew) {
+    writeReport(prefix(conference) + std::string(reason));
+  } else {
+    writeReport(prefix(conference) + "the same as conference " + std::to_string(first->second));
+  }
 }
+
+void reportNote(std::string_view text) { writeReport(std::string(text)); }
 
 void reportConferenceWarning(std::int32_t conference, std::string_view text) {
   writeReport("conference " + std::to_string(conference) + ": warning: " + std::string(text));

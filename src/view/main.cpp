@@ -9,6 +9,7 @@
 #include "view/colour_choice.hpp"
 #include "view/file_bytes.hpp"
 #include "view/html_renderer.hpp"
+#include "view/name_pattern.hpp"
 #include "view/text_renderer.hpp"
 #include "view/view_command_line.hpp"
 #include "view/view_platform.hpp"
@@ -24,6 +25,12 @@ std::string displayName(const std::string& path) {
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   }
   return name;
+}
+
+// The part of a path after its last directory separator, where wildcards are expanded.
+std::string lastName(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 // Sends text on at once, so the files shown so far stand in front of a later error line.
@@ -62,8 +69,12 @@ int main(int argc, char** argv) {
   for (const std::string& path : request.files) {
     std::string bytes;
     if (const int error = readFileBytes(path, bytes)) {
-      writeStandardError("novlst-view: cannot read " + displayName(path) + ": " +
-                         std::strerror(error) + "\n");
+      if (expandsNamePatterns() && isNamePattern(lastName(path))) {
+        writeStandardError("novlst-view: no file matches " + displayName(path) + "\n");
+      } else {
+        writeStandardError("novlst-view: cannot read " + displayName(path) + ": " +
+                           std::strerror(error) + "\n");
+      }
       status = 1;
       continue;
     }

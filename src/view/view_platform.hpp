@@ -15,11 +15,15 @@ inline constexpr int kStandardInputFd = 0;
 void prepareStandardStreams();
 
 // The program's arguments after its name, as UTF-8 (Windows hands them over as UTF-16). On
-// Windows, whose shell expands no wildcards, an argument with "*" or "?" in its last name is
-// replaced by the names it matches, in byte order (names beginning with "." only when the
-// pattern does, as a POSIX shell has it); one that matches nothing stays as it is, so that
-// the error names it.
+// Windows, whose shell expands no wildcards, an argument with "*", "?" or "[" in its last
+// name is replaced by the names it matches (name_pattern.hpp, letter case ignored), in byte
+// order (names beginning with "." only when the pattern does, as a POSIX shell has it); one
+// that matches nothing stays as it is, so that the error names it.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
+
+// True where commandLineArguments expands the wildcards itself (Windows): an argument that
+// still holds one in its last name then matched no file.
+bool expandsNamePatterns();
 
 // True when `argument` is this system's own way of asking a program for its help, besides
 // --help and -h: "/?" on Windows; nothing on POSIX, where "/?" is a path.

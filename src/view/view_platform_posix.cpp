@@ -14,6 +14,9 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 
 bool isSystemHelpSwitch(const std::string&) { return false; }
 
+// The shell has expanded them.
+bool expandsNamePatterns() { return false; }
+
 namespace {
 
 int writeWhole(std::FILE* stream, const std::string& text) {

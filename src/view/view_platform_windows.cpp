@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "view/name_pattern.hpp"
 #include "view/view_platform.hpp"
 
 namespace {
@@ -90,26 +91,28 @@ namespace {
 
 // Adds the names `argument` matches to `arguments`, each with the argument's directory in
 // front as it was written, or the argument itself when it has no wildcard in its last name
-// or matches nothing.
+// or matches nothing. The directory is listed whole and its names matched here: the
+// system's own matching lets a "?" at the end match no character at all.
 void addExpanded(const std::wstring& argument, std::vector<std::string>& arguments) {
   const std::size_t nameStart = argument.find_last_of(L"\\/:") + 1;  // 0 when there is none
-  const std::wstring_view pattern = std::wstring_view(argument).substr(nameStart);
+  const std::string pattern = utf8FromWide(argument.substr(nameStart).c_str());
   // "/?" asks for the help, and names no file at the root.
-  if (argument == L"/?" || pattern.find_first_of(L"*?") == std::wstring_view::npos) {
+  if (argument == L"/?" || !isNamePattern(pattern)) {
     arguments.push_back(utf8FromWide(argument.c_str()));
     return;
   }
-  const std::string directory = utf8FromWide(argument.substr(0, nameStart).c_str());
+  const std::wstring wideDirectory = argument.substr(0, nameStart);
+  const std::string directory = utf8FromWide(wideDirectory.c_str());
   std::vector<std::string> matches;
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW(argument.c_str(), FindExInfoBasic, &found,
+  const HANDLE search = ::FindFirstFileExW((wideDirectory + L"*").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, 0);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::wstring_view name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (name.front() == L'.' && pattern.front() != L'.') continue;
-      matches.push_back(directory + utf8FromWide(found.cFileName));
+      const std::string name = utf8FromWide(found.cFileName);
+      if (name == "." || name == "..") continue;
+      if (name.front() == '.' && pattern.front() != '.') continue;
+      if (matchesNamePattern(pattern, name, true)) matches.push_back(directory + name);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
   }
@@ -133,6 +136,8 @@ std::vector<std::string> commandLineArguments(int, char**) {
 }
 
 bool isSystemHelpSwitch(const std::string& argument) { return argument == "/?"; }
+
+bool expandsNamePatterns() { return true; }
 
 int writeStandardOutput(const std::string& text) { return writeWhole(stdout, text); }
 

@@ -95,10 +95,24 @@ if [[ "$(entry_mode "$readme")" == -rw-r--r-- ]]; then
   pass "$readme is in the package"
   dpkg-deb --fsys-tarfile "$deb" | tar -xO "$readme" >"$scratch/README.md.gz"
   expect_gzip_9n "$scratch/README.md.gz" "$readme"
-  if gzip -dc "$scratch/README.md.gz" | cmp -s - README.md; then
-    pass "$readme holds README.md"
+  gzip -dc "$scratch/README.md.gz" >"$scratch/README.md"
+  # README.md with its links into the source tree led to the installed files.
+  if sed -e 's|](docs/sample-bulletin.png)|](sample-bulletin.png)|g' \
+         -e 's|](example/dos-board)|](examples/dos-board)|g' -e 's|](example)|](examples)|g' \
+         -e 's|](LICENSE)|](copyright)|g' README.md | cmp -s - "$scratch/README.md"; then
+    pass "$readme holds README.md, its links led to the installed files"
   else
-    fail "$readme differs from README.md"
+    fail "$readme differs from README.md with its links led to the installed files"
+  fi
+  # Every link to a file leads to one the package installs beside the README.
+  broken=""
+  while IFS= read -r target; do
+    if ! grep -q -E "^[^ ]+ \\$doc/${target%/}/?\$" "$scratch/contents"; then broken+=" $target"; fi
+  done < <(grep -o '](\([^)#:]*\))' "$scratch/README.md" | sed 's/^](\(.*\))$/\1/' | sort -u)
+  if [[ -z "$broken" ]]; then
+    pass "$readme links only to files the package installs"
+  else
+    fail "$readme links to files the package does not install:$broken"
   fi
 else
   fail "$readme missing or not mode -rw-r--r--"

@@ -57,5 +57,7 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits,
   if (!process) return Outcome{};
   outcome.status = waitForWindowsProcess(process, INFINITE);
   ::CloseHandle(process);
+  outcome.out = linesOfWindowsOutput(outcome.out, "standard output");
+  outcome.err = linesOfWindowsOutput(outcome.err, "standard error");
   return outcome;
 }

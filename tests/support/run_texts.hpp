@@ -19,8 +19,26 @@ inline const std::string kFirstRun = kBanner +
 // drive letters name nothing by themselves, as its drive is not mapped).
 inline const std::string kNoMainFile =
     std::string(
-        "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" is missing") +
+        "novlst: conference 0: no bulletin: PCBOARD.DAT \"C:\\PCB\\PCBOARD.DAT\" (line 1 of "
+        "NOVLST.CFG) "
+        "is missing") +
     (platform::drivePathsAreNative() ? "" : " (drive C: is not mapped; see --drive)") + "\n";
+// What a run that creates NOVLST.CFG says on standard error, run in the current directory.
+inline std::string createdSettingsNote() {
+  std::string directory;
+  (void)platform::absolutePath(".", directory);
+  return "novlst: created NOVLST.CFG in " + directory +
+         " with default settings: line 1 names C:\\PCB\\PCBOARD.DAT; edit it to name your "
+         "board's PCBOARD.DAT\n";
+}
+// A first run as a terminal shows it, standard error between the console lines.
+inline std::string firstRunOnTerminal() {
+  return kBanner + "Creating novlst.cfg                      DONE.\n" + createdSettingsNote() +
+         "Creating novlst.cnf                      DONE.\n"
+         "Error (Cant find PCBOARD.DAT)\n" +
+         kNoMainFile;
+}
+
 // Settings whose line 6, the header height, is no number.
 inline const std::string kInvalidHeight =
     "C:\\PCB\\PCBOARD.DAT\r\n@X08\r\n@X0F\r\n@X08\r\n@X07\r\nx5\r\n";

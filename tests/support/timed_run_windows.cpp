@@ -64,8 +64,8 @@ TimedRunResult finishTimedRun(const StartedRun& run, std::chrono::milliseconds l
     result.peakKiB = static_cast<long>(memory.PeakWorkingSetSize / 1024);
   }
   ::CloseHandle(process);
-  result.out = readFile(run.outPath);
-  result.err = readFile(run.errPath);
+  result.out = linesOfWindowsOutput(readFile(run.outPath), "standard output");
+  result.err = linesOfWindowsOutput(readFile(run.errPath), "standard error");
   ::DeleteFileW(wideFromUtf8(run.outPath).c_str());
   ::DeleteFileW(wideFromUtf8(run.errPath).c_str());
   return result;

@@ -1,5 +1,7 @@
 #include "support/windows_process.hpp"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cwctype>
 
@@ -60,6 +62,19 @@ std::wstring environmentBlock(const WindowsLaunch& launch) {
 }
 
 }  // namespace
+
+std::string linesOfWindowsOutput(const std::string& bytes, const char* stream) {
+  std::string lines;
+  lines.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      ADD_FAILURE() << stream << " ends a line in LF alone at byte " << i << ":\n" << bytes;
+    }
+    lines += bytes[i];
+  }
+  return lines;
+}
 
 std::wstring wideFromUtf8(const std::string& text) {
   if (text.empty()) return std::wstring();

@@ -31,5 +31,10 @@ HANDLE startWindowsProcess(const WindowsLaunch& launch);
 // exit status, or -1 when it is still running.
 int waitForWindowsProcess(HANDLE process, DWORD milliseconds);
 
+// What novlst wrote to a file or pipe, its lines ended with CR LF as Windows wants them, with
+// each CR LF made LF, so that tests compare it with the lines they expect on every system. A
+// line that ends in LF alone fails the calling test, naming `stream`.
+std::string linesOfWindowsOutput(const std::string& bytes, const char* stream);
+
 // A file at `path` (created afresh when `write`), opened so that a child process inherits it.
 HANDLE openInheritable(const std::string& path, bool write);

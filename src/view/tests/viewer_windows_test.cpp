@@ -12,7 +12,7 @@ namespace {
 
 TEST(WindowsViewerRunTest, ExpandsWildcardsInTheLastNameOfAnArgument) {
   ScopedTempDir directory;
-  for (const char* name : {"NOVLST.0", "NOVLST.1", "NOVLST.10", "other.txt"}) {
+  for (const char* name : {"NOVLST.0", "NOVLST.1", "NOVLST.10", "NOVLST.CFG", "other.txt"}) {
     writeFile(name, std::string(name) + "\r\n");
   }
   writeFile(".NOVLST.0.novlst-a1b2c3", "temporary\r\n");
@@ -42,7 +42,14 @@ TEST(WindowsViewerRunTest, ExpandsWildcardsInTheLastNameOfAnArgument) {
       {{"NOMATCH.*", "other.txt"},
        1,
        "==> other.txt <==\nother.txt\n",
-       "novlst-view: cannot read NOMATCH.*: "},
+       "novlst-view: no file matches NOMATCH.*\n"},
+      // Bulletins only, as the shell expands it on Linux; letter case ignored, as Windows does.
+      {{"novlst.[0-9]*"},
+       0,
+       "==> NOVLST.0 <==\nNOVLST.0\n\n==> NOVLST.1 <==\nNOVLST.1\n\n"
+       "==> NOVLST.10 <==\nNOVLST.10\n",
+       ""},
+      {{"NOVLST.9*"}, 1, "", "novlst-view: no file matches NOVLST.9*\n"},
       {{"/?"}, 0, "Usage: novlst-view [--html] FILE...\n", ""},
   };
   for (const auto& row : rows) {

@@ -83,8 +83,8 @@ struct PassCount {
 };
 
 // Runs the passes of the numbers in the list.
-PassCount runListedConferences(const RunSetup& run, HostFiles& host,
-                               BulletinTemplates& templates, LineFile& list) {
+PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
+                               LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
@@ -175,11 +175,15 @@ int runNovlst(const ClockReading& clock, const Options& options) {
     // error ended has dropped its own). Should the commit fail too, the first error stays
     // the run's.
     try {
+      console::flush();
       writes.commit();
     } catch (const FileError&) {
     }
     throw;
   }
+  // The commit may wait (a file another program holds is tried again): what the run has
+  // said is shown first.
+  console::flush();
   writes.commit();
   return status;
 }

@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     status = runNovlst(clock, line.options);
   } catch (const FileError& error) {
     console::finish();
-    (void)platform::writeConsole(platform::standardError(),
-                                 std::string("novlst: ") + error.what() + "\n");
+    console::sayError(std::string("novlst: ") + error.what() + "\n");
     return error.code();
   }
   console::finish();

@@ -6,11 +6,11 @@
 //
 // Writing never touches an existing regular file: the lines go to a temporary file beside the
 // target, and only a file written whole replaces it, in one rename. During a run (a
-// PendingWrites is active) that rename waits for the run's commit, and reading the path until
-// then reads the new version; otherwise close() renames. When no temporary file can be made
-// (a directory that takes no new file, a full disk) opening fails and the old file stays.
-// Devices and pipes are written in place. A LineFile destroyed while writing throws its work
-// away.
+// PendingWrites is active) that rename waits for the run's commit, and reading the path as an
+// own file (bindOwnFile) until then reads the new version; otherwise close() renames. When no
+// temporary file can be made (a directory that takes no new file, a full disk) opening fails and
+// the old file stays. Devices and pipes are written in place. A LineFile destroyed while writing
+// throws its work away.
 #pragma once
 
 #include <algorithm>

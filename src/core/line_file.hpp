@@ -110,6 +110,10 @@ class LineFile {
   // (column + size <= 255). `visit` must not use this file.
   template <typename Visit>
   void forEachLineWith(std::string_view pattern, std::size_t column, Visit&& visit);
+  // Skips up to `count` lines, exactly as as many readLine calls would while !atEnd(), and
+  // gives how many there were (fewer when the file ends first): the lines are counted, not
+  // built, a block at a time. Counted lines count for numberLine() as readLine's do.
+  std::int64_t skipLines(std::int64_t count);
   // Skips what readNumber skips before its number, and nothing else.
   void skipBlanks();
   // While reading: whether the file, all of it from its first byte, holds exactly `bytes`, as
@@ -139,6 +143,7 @@ class LineFile {
   int peekByte();        // next byte (0..255) or -1 at the physical end
   bool fill();           // reads the next block; false at the physical end
   void skipRestOfLine();
+  bool skipLine();  // readLine without keeping the text; false at a Ctrl-Z or the end
   void flush();
   void writeBytes(const char* data, std::size_t size);
   void abandonWrite();  // closes the descriptor and removes the temporary file

@@ -1,10 +1,13 @@
-// forEachLine and readLineView hand out views into the read block instead of copies, and
-// forEachLineWith finds only the lines with a text at a column; these tests hold them to
-// exactly the lines readLine gives (those with the text, for forEachLineWith), on contents
+// forEachLine and readLineView hand out views into the read block instead of copies,
+// forEachLineWith finds only the lines with a text at a column, and skipLines counts lines
+// without building them; these tests hold them to exactly the lines readLine gives (those
+// with the text, for forEachLineWith; those after the skipped ones, for skipLines), on contents
 // built to put line ends, LFs, Ctrl-Zs and the text on both sides of the 128 KiB block
 // boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +130,27 @@ class LineFileScanTest : public ::testing::Test {
     EXPECT_EQ(byReadLineView("scan.txt"), expected);
     EXPECT_EQ(byForEachLineWith("scan.txt", kDate, kDateColumn),
               withDate(expected, kDate, kDateColumn));
+    const auto total = static_cast<std::int64_t>(expected.size());
+    for (const std::int64_t skipped : {total + 1, total / 2, std::int64_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "skipLines(" << skipped << ")");
+      EXPECT_EQ(
+          afterSkipping("scan.txt", skipped),
+          std::vector<std::string>(expected.begin() + std::min(skipped, total), expected.end()));
+    }
+  }
+  // The lines readLine gives after skipLines(count), which must skip exactly as many lines
+  // as there are, at most `count`.
+  std::vector<std::string> afterSkipping(const std::string& path, std::int64_t count) {
+    LineFile file;
+    file.bind(path);
+    file.openRead();
+    const std::int64_t skipped = file.skipLines(count);
+    std::vector<std::string> lines;
+    while (!file.atEnd()) lines.push_back(file.readLine().str());
+    EXPECT_EQ(skipped, std::min(count, skipped + static_cast<std::int64_t>(lines.size())));
+    EXPECT_LE(skipped, count);
+    file.close();
+    return lines;
   }
   ScopedTempDir dir_;
 };
@@ -224,9 +248,9 @@ TEST_F(LineFileScanTest, StopsAtAnEarlyCtrlZAndOnEmptyFiles) {
   }
   // A Ctrl-Z within a dated line ends that line and the file; one before a dated line hides it.
   const std::string dated = std::string(kDateColumn, 'N') + std::string(kDate);
-  for (const std::string& bytes : {dated + " 1\x1a desc\r\n" + dated + "\r\n",
-                                  dated + "\x1a\r\n" + dated + "\r\n",
-                                  "A\x1a" + dated + "\r\n" + dated + "\r\n"}) {
+  for (const std::string& bytes :
+       {dated + " 1\x1a desc\r\n" + dated + "\r\n", dated + "\x1a\r\n" + dated + "\r\n",
+        "A\x1a" + dated + "\r\n" + dated + "\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     expectSameLines(bytes);
     EXPECT_LE(byForEachLineWith("scan.txt", kDate, kDateColumn).size(), 1u);

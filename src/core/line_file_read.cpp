@@ -250,13 +250,13 @@ std::int64_t LineFile::skipLines(std::int64_t count) {
     const char* const block = buffer_.get();
     const char* const begin = block + position_;
     const char* const end = block + filled_;
-    // The rest of the block is counted whole when it holds no Ctrl-Z, ends in no CR (whose LF
-    // may come first in the next block), and leaves room for all its lines, the one that
-    // goes on into the next block too. Else the lines go one at a time.
-    bool whole =
-        end[-1] != kCr && !std::memchr(begin, kCtrlZ, static_cast<std::size_t>(end - begin));
-    const std::int64_t ends = whole ? countLineEnds(begin, end) : 0;
-    whole = whole && ends > 0 && skipped + ends < count;
+    // The rest of the block is counted whole when more lines are to be skipped than it has
+    // bytes (so that all its lines go, the one that goes on into the next block too), it
+    // holds no Ctrl-Z and ends in no CR (whose LF may come first in the next block). Else
+    // the lines go one at a time.
+    const auto size = static_cast<std::size_t>(end - begin);
+    const bool whole = static_cast<std::uint64_t>(count - skipped) > size && end[-1] != kCr &&
+                       !std::memchr(begin, kCtrlZ, size);
     if (!whole) {
       // One line at a time to the end of this block, which is not looked at again.
       const std::uint64_t blockRead = readSoFar_;
@@ -266,9 +266,10 @@ std::int64_t LineFile::skipLines(std::int64_t count) {
       } while (skipped < count && readSoFar_ == blockRead && position_ != filled_);
       continue;
     }
+    const std::int64_t ends = countLineEnds(begin, end);
     // The last line end of the block, and the start of the line behind it.
     const char* last = end;
-    while (last[-1] != kCr && last[-1] != kLf) --last;
+    while (last > begin && last[-1] != kCr && last[-1] != kLf) --last;
     skipped += ends;
     lineEnds_ += ends;
     position_ = static_cast<std::size_t>(last - block);

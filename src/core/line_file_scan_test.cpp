@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,24 +132,25 @@ class LineFileScanTest : public ::testing::Test {
     EXPECT_EQ(byForEachLineWith("scan.txt", kDate, kDateColumn),
               withDate(expected, kDate, kDateColumn));
     const auto total = static_cast<std::int64_t>(expected.size());
-    for (const std::int64_t skipped : {total + 1, total / 2, std::int64_t{1}}) {
+    // All of them (a count beyond a block's bytes counts whole blocks), one more than there
+    // are, half of them, one.
+    constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t skipped : {kAll, total + 1, total / 2, std::int64_t{1}}) {
       SCOPED_TRACE(testing::Message() << "skipLines(" << skipped << ")");
-      EXPECT_EQ(
-          afterSkipping("scan.txt", skipped),
-          std::vector<std::string>(expected.begin() + std::min(skipped, total), expected.end()));
+      const std::int64_t lines = std::min(skipped, total);
+      EXPECT_EQ(afterSkipping("scan.txt", skipped, lines),
+                std::vector<std::string>(expected.begin() + lines, expected.end()));
     }
   }
-  // The lines readLine gives after skipLines(count), which must skip exactly as many lines
-  // as there are, at most `count`.
-  std::vector<std::string> afterSkipping(const std::string& path, std::int64_t count) {
+  // The lines readLine gives after skipLines(count), which must say it skipped `skipped`.
+  std::vector<std::string> afterSkipping(const std::string& path, std::int64_t count,
+                                         std::int64_t skipped) {
     LineFile file;
     file.bind(path);
     file.openRead();
-    const std::int64_t skipped = file.skipLines(count);
+    EXPECT_EQ(file.skipLines(count), skipped);
     std::vector<std::string> lines;
     while (!file.atEnd()) lines.push_back(file.readLine().str());
-    EXPECT_EQ(skipped, std::min(count, skipped + static_cast<std::int64_t>(lines.size())));
-    EXPECT_LE(skipped, count);
     file.close();
     return lines;
   }

@@ -189,7 +189,9 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
     // Reads what the writing steps would read, and stops.
     const History history = rolledHistory(conferenceNumber, today);
     warnOfBackwardsDate(run, conference, conferenceNumber, history);
-    const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
+    LineFile recordFile;
+    const RecordUpdate record =
+        planRecordUpdate(recordFile, conferenceNumber, day.bytesToday, today);
     showDryRun(run, found, today, history, record, conferenceNumber, bulletinParts(templates));
     return true;
   }
@@ -203,10 +205,11 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   figures.runDate = run.stamps.runDate;
   figures.runTime = run.stamps.runTime;
   figures.today = today;
-  const RecordUpdate record = planRecordUpdate(conferenceNumber, day.bytesToday, today);
+  LineFile recordFile;  // read, then written: what the reading found is what the writing replaces
+  const RecordUpdate record = planRecordUpdate(recordFile, conferenceNumber, day.bytesToday, today);
   figures.history = updateHistory(conferenceNumber, today);
   warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
-  figures.record = applyRecordUpdate(conferenceNumber, record);
+  figures.record = applyRecordUpdate(recordFile, record);
 
   // 4. Write the bulletin.
   writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);

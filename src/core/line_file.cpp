@@ -97,9 +97,10 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
       return platform::openForReading(*version, file, facts);
     }
   }
-  // Not following a link tells, at no cost, that the path is its own write target.
+  // Not following a link tells, at no cost, that the path is its own write target. Only an
+  // own file is ever written, so only its target is noted.
   const int error = platform::openForReading(path_, file, facts, false);
-  if (error == 0 || error == ENOENT) {
+  if (ownFile_ && (error == 0 || error == ENOENT)) {
     knownTarget_.emplace();
     knownTarget_->path = path_;
     knownTarget_->exists = error == 0;

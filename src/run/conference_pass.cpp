@@ -135,21 +135,23 @@ void sayPathLine(std::string_view label, const ResolvedPath& path) {
 // What a dry run shows of a conference that would get its bulletin.
 void showDryRun(const RunSetup& run, const HostFiles::Conference& found, const DayStats& today,
                 const History& history, const RecordUpdate& record,
-                const ShortText& conferenceNumber, std::string_view bulletinFrom) {
+                const ShortText& conferenceNumber, const BulletinParts& parts) {
   sayPathLine("  PCBOARD.DAT:     ", found.mainFile);
   sayPathLine("  Conference file: ", found.conferenceFile);
   sayPathLine("  Listing:         ", found.listing);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
-  // A statistics file that already holds what a run would write is left alone.
-  std::string writes;
-  if (!history.held) writes = ownFileName("YESTERDA." + conferenceNumber.str()) + ", ";
-  if (record.rewrite && !record.held) {
-    writes += ownFileName("RECORD." + conferenceNumber.str()) + ", ";
-  }
-  writes += ownFileName("NOVLST." + conferenceNumber.str());
-  console::sayLine(7, {"  A run writes:    ", writes});
-  console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
+  // A statistics file that already holds what a run would write is left alone. The names are
+  // short texts that need no room of their own.
+  const std::string historyName =
+      history.held ? std::string() : ownFileName("YESTERDA." + conferenceNumber.str());
+  const std::string recordName = record.rewrite && !record.held
+                                     ? ownFileName("RECORD." + conferenceNumber.str())
+                                     : std::string();
+  const std::string bulletinName = ownFileName("NOVLST." + conferenceNumber.str());
+  console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
+                       recordName, recordName.empty() ? "" : ", ", bulletinName});
+  console::sayLine(7, {"  Bulletin from:   ", parts.top, ", ", parts.bottom});
 }
 
 }  // namespace

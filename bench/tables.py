@@ -35,7 +35,10 @@ def calls(path):
 def main():
     out = sys.argv[1]
     with open(os.path.join(out, "machine.txt")) as f:
-        print("".join("    " + line for line in f))
+        for line in f:
+            what, _, value = line.partition(":")
+            print(f"- {what.strip()}: {' '.join(value.split())}")
+    print()
     print("| pair | novlst, median | floor, median | ratio: median (min-max) | rounds |")
     print("|---|---|---|---|---|")
     for name, label in PAIRS:

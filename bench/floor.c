@@ -23,7 +23,7 @@
  * refuses any but upper-case ones) and a run removes the temporary files a killed run left,
  * under the lock of the directory (flock) that a run holds; and its console is novlst's, the
  * same lines per conference (those of a run, or of a dry run), each shown at once in one
- * write.
+ * write on a terminal, gathered into blocks of 64 KiB anywhere else.
  *
  *   floor            the run
  *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
@@ -54,7 +54,10 @@
 
 enum { kBlock = 128 * 1024, kDateColumn = 23, kCtrlZ = 26 };
 
+static void console_flush(void);
+
 static void die(const char *what, const char *path) {
+  console_flush();
   fprintf(stderr, "floor: %s %s\n", what, path);
   exit(2);
 }
@@ -179,7 +182,22 @@ static char today[16];
 static size_t today_len;
 static const char *colour_file = "@X0F", *colour_nuke = "@X08";
 
-/* One console line, shown at once. */
+/* The console as novlst's: on a terminal each line is shown at once in one write; anywhere
+ * else the lines gather in a block of 64 KiB, written when it fills, before anything goes
+ * to standard error, before the commit and at the exit. */
+static char gathered[64 * 1024];
+static size_t gathered_len;
+static int console_decided, console_gathers;
+
+static void write_out(const char *text, size_t length) {
+  if (length > 0 && write(1, text, length) < 0) exit(2);
+}
+
+static void console_flush(void) {
+  write_out(gathered, gathered_len);
+  gathered_len = 0;
+}
+
 static void say(const char *format, ...) {
   char line[8192];
   va_list arguments;
@@ -187,7 +205,18 @@ static void say(const char *format, ...) {
   int length = vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
   if (length > (int)sizeof line - 1) length = (int)sizeof line - 1;
-  if (write(1, line, (size_t)length) < 0) exit(2);
+  if (!console_decided) {
+    console_gathers = !isatty(1);
+    console_decided = 1;
+    if (console_gathers) atexit(console_flush);
+  }
+  if (!console_gathers) {
+    write_out(line, (size_t)length);
+    return;
+  }
+  if (gathered_len + (size_t)length > sizeof gathered) console_flush();
+  memcpy(gathered + gathered_len, line, (size_t)length);
+  gathered_len += (size_t)length;
 }
 
 static void pack(struct Day *day, const char *name, size_t len, int nuked) {
@@ -519,6 +548,7 @@ int main(int argc, char **argv) {
     write_file(path, buffer, len, exists ? target.st_mode : 0666, exists);
   }
   if (scan_only) return 0;
+  console_flush();
 
   /* The commit, as novlst's: a journal of the renames written to a temporary file beside
    * the others, one flush of the file system, the journal put in place and the directory

@@ -17,12 +17,14 @@
 #include "support/binary_run.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace {
 
 // Runs the binary with standard output and standard error on a pseudo-terminal set to pass
 // bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
-Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment) {
+Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment,
+                            const std::vector<std::string>& arguments = {}) {
   Outcome outcome;
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return outcome;
@@ -44,8 +46,9 @@ Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*
     ::unsetenv("NO_COLOR");
     ::unsetenv("TERM");
     for (const auto& [name, value] : environment) ::setenv(name, value, 1);
-    std::vector<std::string> arguments = {NOVLST_BINARY};
-    std::vector<char*> argv = argumentVector(arguments);
+    std::vector<std::string> words = {NOVLST_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = argumentVector(words);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -101,6 +104,9 @@ TEST_F(PosixCommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
   EXPECT_EQ(countOf(outcome.err, '\n'), 1) << outcome.err;
   EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      \n");
   EXPECT_EQ(listDirectory("."), "") << "neither a part of the file nor its temporary stays";
+  // The label stands alone before the error in one pipe too.
+  const Outcome together = runBinary({}, {.fileSizeLimit = 100}, {.wrapper = {}, .onePipe = true});
+  EXPECT_EQ(together.out, outcome.out + outcome.err);
 }
 
 const std::string kGrey = "\x1b[37m";
@@ -140,6 +146,52 @@ TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
     if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, firstRunOnTerminal());
+  }
+}
+
+// A board of 400 listed conferences, every seventh of them beyond the conference file: a dry
+// run's console of more than one 64 KiB block, with a report on standard error every few
+// conferences.
+void writeBoardOfManyConferences() {
+  writeFile("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
+  writeFile("PCBOARD.DAT", hostLines(31, {{31, "CONF.DAT"}}));
+  std::string conferences;
+  std::string list;
+  for (int n = 0; n < 400; ++n) {
+    list += std::to_string(n % 7 == 6 ? 1000 + n : n) + "\r\n";
+    if (n % 7 == 6) continue;
+    conferences += hostLines(33, {{1, "Conference " + std::to_string(n)}, {15, "UP.LST"}});
+  }
+  writeFile("CONF.DAT", conferences);
+  writeFile("NOVLST.CNF", list);
+  writeFile("UP.LST", crlf({"A.ZIP             1000 03-05-26  An upload"}));
+}
+
+// Where nobody watches, the console goes out in blocks, yet a file or mail that gets both
+// standard output and standard error gets the bytes a terminal shows, in the same order.
+TEST_F(PosixCommandLineTest, OnePipeGetsWhatATerminalShows) {
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
+    std::vector<std::string> arguments = {"--date", "2026-03-05"};
+    if (dryRun) arguments.push_back("--dry-run");
+    Outcome shown;
+    {
+      ScopedTempDir board;
+      writeBoardOfManyConferences();
+      shown = runBinaryOnTerminal({{"TERM", "dumb"}}, arguments);
+    }
+    if (shown.status == 126 || shown.status == -1) GTEST_SKIP() << "no pseudo-terminal";
+    ScopedTempDir board;
+    writeBoardOfManyConferences();
+    const Outcome piped = runBinary(arguments, {}, {.wrapper = {}, .onePipe = true});
+    EXPECT_EQ(piped.status, shown.status);
+    // The dry run's lines fill more than one block.
+    if (dryRun) {
+      EXPECT_GT(piped.out.size(), 64u * 1024 + 1024u);
+    }
+    EXPECT_EQ(countOf(piped.out, '\n'), countOf(shown.out, '\n'));
+    EXPECT_EQ(piped.out, shown.out);
+    EXPECT_EQ(piped.err, "");
   }
 }
 

@@ -211,9 +211,9 @@ class FaultInjectionTest : public ::testing::Test {
 };
 
 // What the clean run asked of the system: every file it reads opened once (a probe and its
-// reading share the open, the templates are looked for once in the run), and one write per
-// console line.
-TEST_F(FaultInjectionTest, ACleanRunOpensEachFileOnceAndWritesEachConsoleLineOnce) {
+// reading share the open, the templates are looked for once in the run), and its console,
+// which is no terminal here, gathered into one write.
+TEST_F(FaultInjectionTest, ACleanRunOpensEachFileOnceAndGathersItsConsoleIntoOneWrite) {
   for (const char* path : {"NOVLST.CFG", "NOVLST.CNF", "PCBOARD.DAT", "CONF.DAT", "main.lst",
                            "gfx.lst", "prog.lst", "NOVLST.TOP", "NOVLST.BOT", "YESTERDA.0",
                            "RECORD.0", "YESTERDA.1", "RECORD.1", "YESTERDA.2", "RECORD.2"}) {
@@ -223,10 +223,10 @@ TEST_F(FaultInjectionTest, ACleanRunOpensEachFileOnceAndWritesEachConsoleLineOnc
   for (const char* path : {"NOVLST.0", "NOVLST.1", "NOVLST.2"}) EXPECT_EQ(opens_[path], 0) << path;
   // One new temporary file per output, and one for the commit's journal.
   EXPECT_EQ(calls_.at("create"), static_cast<long>(kOutputs.size()) + 1);
-  // One more: the settings' label goes out before the file is read, its "DONE." after.
+  // Far less than a block: all of it goes out in one write, before the commit.
   const long lines = std::count(cleanOut_.begin(), cleanOut_.end(), '\n');
   EXPECT_GT(lines, 9);
-  EXPECT_EQ(calls_.at("console"), lines + 1) << cleanOut_;
+  EXPECT_EQ(calls_.at("console"), 1) << cleanOut_;
 }
 
 TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUntouched) {

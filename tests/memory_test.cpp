@@ -1,6 +1,7 @@
 // The peak memory of a whole run of the built binary on a board whose conference file is
 // about 100 MB: what the run keeps of it is bounded by the conferences it lists, not by the
-// file's size.
+// file's size; and on a board of all 32,768 conferences, where what it keeps per conference
+// until the commit must stay a few hundred bytes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -111,6 +112,48 @@ TEST(MemoryTest, AHundredMegabyteConferenceFileTakesLittleMemory) {
   // The measure includes what the test process had at the fork, so it can only be too high.
   std::printf("[ memory   ] peak of the run: %ld KiB\n", result.peakKiB);
   EXPECT_LT(result.peakKiB, kLimitKiB);
+}
+
+constexpr long kAllConferencesLimitKiB = 25 * 1024;
+
+TEST(MemoryTest, ABoardOfAllConferencesTakesLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory would be measured";
+#endif
+  BigScratchDirectory scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string directory = scratch.path();
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    writeFile(directory + "/" + name, bytes);
+  };
+  // Every conference's listing is the same file of one upload of the day: a first run writes
+  // three files for each of the 32,768 conferences and commits them together.
+  constexpr int kConferences = 32768;
+  std::string conferences;
+  std::string list;
+  for (int n = 0; n < kConferences; ++n) {
+    conferences += "Conference " + std::to_string(n) + "\r\n";
+    for (int line = 2; line <= 33; ++line) conferences += line == 15 ? "UP.LST\r\n" : "0\r\n";
+    list += std::to_string(n) + "\r\n";
+  }
+  put("CONF.DAT", conferences);
+  put("NOVLST.CNF", list);
+  put("UP.LST", crlf({"A.ZIP             1000 03-05-26  An upload"}));
+  put("NOVLST.CFG", crlf({"PCBOARD.DAT", "@X08", "@X0F", "@X08", "@X07", "0"}));
+  std::vector<std::string> main(30, "host line");
+  main.push_back("CONF.DAT");
+  put("PCBOARD.DAT", crlf(main));
+
+  TimedRunRequest request;
+  request.directory = directory;
+  request.arguments = {"--date", "2026-03-05"};
+  const TimedRunResult result = timedRun(request, std::chrono::seconds(120));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(readFile(directory + "/NOVLST.32767").find("A.ZIP"), std::string::npos);
+  EXPECT_EQ(readFile(directory + "/YESTERDA.32767").substr(0, 10), "03-05-26\r\n");
+  std::printf("[ memory   ] peak of the run of %d conferences: %ld KiB\n", kConferences,
+              result.peakKiB);
+  EXPECT_LT(result.peakKiB, kAllConferencesLimitKiB);
 }
 
 }  // namespace

@@ -108,6 +108,9 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
       EXPECT_EQ(outcome.out, kBanner + kReadingBoth + c.out);
       EXPECT_EQ(outcome.err, line);
       EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";
+      // In one pipe the report follows the pass's last console line.
+      const Outcome together = runBinary(arguments, {}, {.wrapper = {}, .onePipe = true});
+      EXPECT_EQ(together.out, kBanner + kReadingBoth + c.out + line);
     }
   }
 }
@@ -121,8 +124,7 @@ TEST(RunReportTest, TheExitStatusSaysWhetherAnyBulletinWasWritten) {
     int status;
     int dryRunStatus;
   } rows[] = {
-      {"every conference gets its bulletin", [] { writeFile("NOVLST.CNF", "0\r\n0\r\n"); }, 0,
-       0},
+      {"every conference gets its bulletin", [] { writeFile("NOVLST.CNF", "0\r\n0\r\n"); }, 0, 0},
       {"one of two gets its bulletin", [] { writeFile("NOVLST.CNF", "5\r\n0\r\n"); }, 0, 1},
       {"every conference is skipped", [] { writeFile("NOVLST.CNF", "5\r\n40000\r\n"); }, 1, 1},
       {"the listing is missing", [] { std::filesystem::remove("MAIN.LST"); }, 1, 1},
@@ -306,9 +308,9 @@ TEST(RunReportTest, ADateBeforeTheLatestHistoryDayIsWarnedOf) {
     const char* stored;
     bool warned;
   } rows[] = {
-      {"03-08-26", true},  {"03-06-26", true},  {"04-01-25", false}, {"03-05-26", false},
-      {"03-04-26", false}, {"03-08-79", true},  {"03-08-80", false}, {"12-31-99", false},
-      {"01-01-00", false}, {"02-30-26", false}, {"13-01-26", false}, {"3-8-26", false},
+      {"03-08-26", true},  {"03-06-26", true},  {"04-01-25", false},  {"03-05-26", false},
+      {"03-04-26", false}, {"03-08-79", true},  {"03-08-80", false},  {"12-31-99", false},
+      {"01-01-00", false}, {"02-30-26", false}, {"13-01-26", false},  {"3-8-26", false},
       {"03/08/26", false}, {"", false},         {"03-08-26 ", false},
   };
   for (const auto& row : rows) {

@@ -98,13 +98,16 @@ void writeDefaultFooter(LineFile& bulletin, const ShortText& c1, const ShortText
   bulletin.writeLine("@WAIT@");
 }
 
-std::string bulletinParts(BulletinTemplates& templates) {
-  // Named as they lie in the directory, as the run reads them.
-  auto read = [&templates](const char* name, const char* missing) {
-    return templates.forEachLine(name, [](const ShortText&) {}) ? templates.foundAs(name)
-                                                                 : std::string(missing);
-  };
-  return read("NOVLST.TOP", "default title") + ", " + read("NOVLST.BOT", "default footer");
+BulletinParts bulletinParts(BulletinTemplates& templates) {
+  // Both read first, so that no template is looked for after a name is taken: named as they
+  // lie in the directory, as the run reads them.
+  const auto ignore = [](const ShortText&) {};
+  const bool top = templates.forEachLine("NOVLST.TOP", ignore);
+  const bool bottom = templates.forEachLine("NOVLST.BOT", ignore);
+  BulletinParts parts;
+  parts.top = top ? std::string_view(templates.foundAs("NOVLST.TOP")) : "default title";
+  parts.bottom = bottom ? std::string_view(templates.foundAs("NOVLST.BOT")) : "default footer";
+  return parts;
 }
 
 void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,

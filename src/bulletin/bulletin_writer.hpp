@@ -39,9 +39,15 @@ void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
                    const BulletinColours& colours, BulletinTemplates& templates);
 
 // Reads the templates a bulletin is made of, as writeBulletin does, and writes nothing: what
-// a dry run checks. Returns what the bulletin's top and bottom are: "NOVLST.TOP" or "default
-// title", then "NOVLST.BOT" or "default footer". Throws FileError as writeBulletin does.
-std::string bulletinParts(BulletinTemplates& templates);
+// a dry run checks. Returns what the bulletin's top and bottom are: "NOVLST.TOP" (as the
+// template was found) or "default title", and "NOVLST.BOT" or "default footer"; the texts
+// stay valid until `templates` looks for another template. Throws FileError as writeBulletin
+// does.
+struct BulletinParts {
+  std::string_view top;
+  std::string_view bottom;
+};
+BulletinParts bulletinParts(BulletinTemplates& templates);
 
 // The name line as written: `fileColour`, then the line centred on 78 columns by its visible
 // width (its length less its hidden width), cut at 255.

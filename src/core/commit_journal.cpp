@@ -47,14 +47,32 @@ bool fail(std::vector<JournalEntry>& entries, std::string& problem, std::string 
 
 }  // namespace
 
+void appendJournalStart(std::string& text) { text += kFirstLine; }
+
+void appendJournalRename(std::string& text, std::string_view temporary, std::string_view target) {
+  text += kRename;
+  text += std::to_string(temporary.size());
+  text += ' ';
+  text += std::to_string(target.size());
+  text += '\n';
+  text += temporary;
+  text += '\n';
+  text += target;
+  text += '\n';
+}
+
+void appendJournalEnd(std::string& text, std::size_t count) {
+  text += kEnd;
+  text += std::to_string(count);
+  text += '\n';
+}
+
 std::string journalText(const std::vector<JournalEntry>& entries) {
-  std::string text(kFirstLine);
-  for (const JournalEntry& entry : entries) {
-    text += std::string(kRename) + std::to_string(entry.temporary.size()) + " " +
-            std::to_string(entry.target.size()) + "\n" + entry.temporary + "\n" + entry.target +
-            "\n";
-  }
-  text += std::string(kEnd) + std::to_string(entries.size()) + "\n";
+  std::string text;
+  appendJournalStart(text);
+  for (const JournalEntry& entry : entries)
+    appendJournalRename(text, entry.temporary, entry.target);
+  appendJournalEnd(text, entries.size());
   return text;
 }
 

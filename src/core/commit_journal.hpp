@@ -25,6 +25,11 @@ struct JournalEntry {
 // on a line of its own, and a last line "end <number of renames>". The lengths let a path
 // hold any byte, a line end too.
 std::string journalText(const std::vector<JournalEntry>& entries);
+// The same text in pieces, for a journal of many renames written as it is made: its first
+// line, then the lines of each rename, then the end line after `count` renames.
+void appendJournalStart(std::string& text);
+void appendJournalRename(std::string& text, std::string_view temporary, std::string_view target);
+void appendJournalEnd(std::string& text, std::size_t count);
 
 // Reads a journal's bytes into `entries` and gives true; false, with `problem` saying what
 // is wrong, for anything but a text journalText() made (a different first line, a

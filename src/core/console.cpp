@@ -17,26 +17,55 @@ struct State {
   int current = -1;       // -1: the console's own colour at start
   int wanted = -1;
   bool lineOpen = false;
-  std::size_t writes = 0;  // pieces of output handed out
+  std::size_t writes = 0;  // writes made to standard output, pieces handed to the capture
   // The write being put together, kept from call to call: a line costs no allocation.
   std::string out;
+  // Whether standard output is a terminal, decided at the first text. Elsewhere (a file, a
+  // pipe, a cron mail) nobody watches the lines come, so they gather in `gathered` and go
+  // out in blocks: a run of a thousand conferences makes a few writes instead of thousands.
+  bool gatherDecided = false;
+  bool gather = false;
+  std::string gathered;
 };
+
+// Text that nobody watches goes out once this much has gathered.
+constexpr std::size_t kGatherBlock = 64 * 1024;
 
 State& state() {
   static State instance;
   return instance;
 }
 
+void writeNow(std::string_view text) {
+  ++state().writes;
+  // A console that takes nothing more is not the run's concern.
+  (void)platform::writeConsole(platform::standardOutput(), text);
+}
+
+bool gathers() {
+  State& s = state();
+  if (!s.gatherDecided) {
+    s.gather = !platform::isTerminal(platform::standardOutput());
+    if (s.gather) s.gathered.reserve(kGatherBlock);
+    s.gatherDecided = true;
+  }
+  return s.gather;
+}
+
 void writeOut(std::string_view text) {
   if (text.empty()) return;
   State& s = state();
-  ++s.writes;
   if (s.capture) {
+    ++s.writes;
     s.capture->append(text);
     return;
   }
-  // A console that takes nothing more is not the run's concern.
-  (void)platform::writeConsole(platform::standardOutput(), text);
+  if (!gathers()) {
+    writeNow(text);
+    return;
+  }
+  s.gathered.append(text);
+  if (s.gathered.size() >= kGatherBlock) flush();
 }
 
 // PC palette order (blue before red) to ANSI order (red before blue).
@@ -140,6 +169,18 @@ void sayLine() {
   state().lineOpen = false;
 }
 
+void flush() {
+  State& s = state();
+  if (s.gathered.empty()) return;
+  writeNow(s.gathered);
+  s.gathered.clear();
+}
+
+void sayError(std::string_view text) {
+  flush();
+  (void)platform::writeConsole(platform::standardError(), text);
+}
+
 bool lineOpen() { return state().lineOpen; }
 
 std::size_t writesMade() { return state().writes; }
@@ -154,6 +195,7 @@ void finish() {
   }
   if (s.coloured && !s.capture) out += "\x1b[39m";
   if (!out.empty()) writeOut(out);
+  flush();
   s.coloured = false;
   s.current = -1;
   s.wanted = -1;

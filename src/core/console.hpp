@@ -1,8 +1,12 @@
 // The console: progress and error lines in the colours of the 16-colour PC text palette
-// (7 light grey, 8 dark grey, 9 light blue are the ones the program uses). Text is shown at
-// once, also before its line ends, and each call is one write, its colour escapes included.
-// Colours are ANSI foregrounds on a terminal and left out everywhere else (not a terminal,
-// NO_COLOR set, TERM=dumb, a Windows console that takes no escapes).
+// (7 light grey, 8 dark grey, 9 light blue are the ones the program uses). On a terminal,
+// text is shown at once, also before its line ends, and each call is one write, its colour
+// escapes included. Anywhere else (a file, a pipe, a cron mail) the text gathers in blocks
+// of 64 KiB, written when a block fills, before anything goes to standard error, before the
+// run waits, and at the end: the same bytes in the same order, a label still alone before
+// the error that follows it, at a few writes per run. Colours are ANSI foregrounds on a
+// terminal and left out everywhere else (not a terminal, NO_COLOR set, TERM=dumb, a Windows
+// console that takes no escapes).
 #pragma once
 
 #include <cstddef>
@@ -29,12 +33,20 @@ void sayLine();
 // Makes `colour` the one in force for what follows, without writing text.
 void setColour(int colour);
 
+// Writes the text gathered so far; called before the run may wait (a rename tried again, a
+// lock, the flush of its files), so that what it shows stands while it waits.
+void flush();
+// Writes `text` whole to standard error, after the text gathered for standard output: in a
+// file or mail that gets both, each stays where it was said.
+void sayError(std::string_view text);
+
 // True while a label has been written and its line not yet ended.
 bool lineOpen();
-// How many writes the console has made (or handed to the capture) so far.
+// How many writes the console has made to standard output (or texts handed to the capture)
+// so far.
 std::size_t writesMade();
-// Ends an open line and brings back the terminal's default foreground; called before the
-// program exits, after a fatal error too.
+// Ends an open line, brings back the terminal's default foreground and writes what has
+// gathered; called before the program exits, after a fatal error too.
 void finish();
 
 // Whether colour escapes are written, decided from the environment and standard output; when

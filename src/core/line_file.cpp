@@ -88,16 +88,19 @@ bool LineFile::pathUsable() const {
 
 int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts& facts) {
   knownTarget_.reset();
-  const PendingWrites* pending = PendingWrites::active();
+  // Only the program's own files, and the files their links lead to, are written by a run:
+  // the host's files it reads as they stand, without asking the pending writes.
+  const PendingWrites* pending = ownFile_ ? PendingWrites::active() : nullptr;
   const bool anyPending = pending && !pending->empty();
   if (anyPending) {
     if (const std::string* version = pending->find(path_)) {
       return platform::openForReading(*version, file, facts);
     }
   }
-  // Not following a link tells, at no cost, that the path is its own write target.
+  // Not following a link tells, at no cost, that the path is its own write target. Only an
+  // own file is ever written, so only its target is noted.
   const int error = platform::openForReading(path_, file, facts, false);
-  if (error == 0 || error == ENOENT) {
+  if (ownFile_ && (error == 0 || error == ENOENT)) {
     knownTarget_.emplace();
     knownTarget_->path = path_;
     knownTarget_->exists = error == 0;
@@ -106,12 +109,6 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   }
   if (error != ELOOP) return error;
   if (ownFile_) return openOwnLinkForReading(anyPending ? pending : nullptr, file, facts);
-  // A symbolic link: the file it leads to may have a pending version.
-  if (anyPending) {
-    if (const std::string* version = pending->find(platform::findWriteTarget(path_).path)) {
-      return platform::openForReading(*version, file, facts);
-    }
-  }
   return platform::openForReading(path_, file, facts);
 }
 

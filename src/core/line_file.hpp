@@ -6,12 +6,11 @@
 //
 // Writing never touches an existing regular file: the lines go to a temporary file beside the
 // target, and only a file written whole replaces it, in one rename. During a run (a
-// PendingWrites is active) that rename waits for the run's commit, and reading the path until
-// then reads the new version; otherwise close() renames. When no temporary file can be made
-// (a directory that takes no new file, a full disk) opening fails and the old file stays, as
-// it does for an existing file this process may not write.
-// Devices and pipes are written in place. A LineFile destroyed while writing throws its work
-// away.
+// PendingWrites is active) that rename waits for the run's commit, and reading the path as an
+// own file (bindOwnFile) until then reads the new version; otherwise close() renames. When no
+// temporary file can be made (a directory that takes no new file, a full disk) opening fails and
+// the old file stays, as it does for an existing file this process may not write. Devices and pipes
+// are written in place. A LineFile destroyed while writing throws its work away.
 #pragma once
 
 #include <algorithm>
@@ -130,6 +129,10 @@ class LineFile {
   // (column + size <= 255). `visit` must not use this file.
   template <typename Visit>
   void forEachLineWith(std::string_view pattern, std::size_t column, Visit&& visit);
+  // Skips up to `count` lines, exactly as as many readLine calls would while !atEnd(), and
+  // gives how many there were (fewer when the file ends first): the lines are counted, not
+  // built, a block at a time. Counted lines count for numberLine() as readLine's do.
+  std::int64_t skipLines(std::int64_t count);
   // Skips what readNumber skips before its number, and nothing else.
   void skipBlanks();
   // While reading: whether the file, all of it from its first byte, holds exactly `bytes`, as
@@ -161,6 +164,7 @@ class LineFile {
   // Skips to the run of characters above 32 a number is read from and sets `run` to its first
   // 32 characters; false when a Ctrl-Z or the end comes first.
   bool readNumberRun(ShortText& run);
+  bool skipLine();  // readLine without keeping the text; false at a Ctrl-Z or the end
   void flush();
   void writeBytes(const char* data, std::size_t size);
   void abandonWrite();  // closes the descriptor and removes the temporary file

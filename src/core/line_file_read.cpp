@@ -37,6 +37,31 @@ const char* findLineStop(const char* begin, const char* end) {
 
 bool isLineEnd(char c) { return c == kCr || c == kLf; }
 
+// The line ends in [begin, end), which starts a line: each CR, each LF, and a CR LF once.
+std::int64_t countLineEnds(const char* begin, const char* end) {
+  std::int64_t ends = 0;
+  const char* scan = begin;
+  bool afterCr = false;
+  if constexpr (kByteMaskWidth > 0) {
+    for (; end - scan >= 64; scan += 64) {
+      const std::uint64_t crs = line_file_detail::byteMask64(scan, kCr);
+      const std::uint64_t lfs = line_file_detail::byteMask64(scan, kLf);
+      const std::uint64_t pairs = lfs & (crs << 1 | (afterCr ? 1 : 0));
+      ends += std::popcount(crs) + std::popcount(lfs) - std::popcount(pairs);
+      afterCr = (crs >> 63) != 0;
+    }
+  }
+  for (; scan < end; ++scan) {
+    if (*scan == kCr) {
+      ++ends;
+    } else if (*scan == kLf && !afterCr) {
+      ++ends;
+    }
+    afterCr = *scan == kCr;
+  }
+  return ends;
+}
+
 // The start of the line whose `column` is at `at`, when a line of the region starts there:
 // no line end between it and `at`, and a line end (or the region's start) right before it.
 const char* lineStartingAt(const char* regionStart, const char* at, std::size_t column) {
@@ -219,6 +244,61 @@ bool LineFile::holdsExactly(std::string_view bytes) {
   // The block is the whole file when it is the first and the file's size said it ended there.
   if (!physicalEnd_ || readSoFar_ != filled_) return false;
   return std::string_view(buffer_.get(), filled_) == bytes;
+}
+
+bool LineFile::skipLine() {
+  if (atEnd()) return false;
+  for (;;) {
+    if (position_ == filled_ && !fill()) return true;
+    const char* begin = buffer_.get() + position_;
+    const char* end = buffer_.get() + filled_;
+    const char* stop = findLineStop(begin, end);
+    position_ = static_cast<std::size_t>(stop - buffer_.get());
+    if (stop == end) continue;         // the line goes on in the next block
+    if (*stop == kCtrlZ) return true;  // the Ctrl-Z stays
+    ++position_;
+    ++lineEnds_;
+    if (*stop == kCr && peekByte() == kLf) ++position_;
+    return true;
+  }
+}
+
+std::int64_t LineFile::skipLines(std::int64_t count) {
+  std::int64_t skipped = 0;
+  while (skipped < count) {
+    if (position_ == filled_ && !fill()) break;
+    const char* const block = buffer_.get();
+    const char* const begin = block + position_;
+    const char* const end = block + filled_;
+    // The rest of the block is counted whole when more lines are to be skipped than it has
+    // bytes (so that all its lines go, the one that goes on into the next block too), it
+    // holds no Ctrl-Z and ends in no CR (whose LF may come first in the next block). Else
+    // the lines go one at a time.
+    const auto size = static_cast<std::size_t>(end - begin);
+    const bool whole = static_cast<std::uint64_t>(count - skipped) > size && end[-1] != kCr &&
+                       !std::memchr(begin, kCtrlZ, size);
+    if (!whole) {
+      // One line at a time to the end of this block, which is not looked at again.
+      const std::uint64_t blockRead = readSoFar_;
+      do {
+        if (!skipLine()) return skipped;
+        ++skipped;
+      } while (skipped < count && readSoFar_ == blockRead && position_ != filled_);
+      continue;
+    }
+    const std::int64_t ends = countLineEnds(begin, end);
+    // The last line end of the block, and the start of the line behind it.
+    const char* last = end;
+    while (last > begin && last[-1] != kCr && last[-1] != kLf) --last;
+    skipped += ends;
+    lineEnds_ += ends;
+    position_ = static_cast<std::size_t>(last - block);
+    if (last == end) continue;
+    // The line that goes on into the next block.
+    if (!skipLine()) break;
+    ++skipped;
+  }
+  return skipped;
 }
 
 void LineFile::skipBlanks() {

@@ -1,10 +1,14 @@
-// forEachLine and readLineView hand out views into the read block instead of copies, and
-// forEachLineWith finds only the lines with a text at a column; these tests hold them to
-// exactly the lines readLine gives (those with the text, for forEachLineWith), on contents
+// forEachLine and readLineView hand out views into the read block instead of copies,
+// forEachLineWith finds only the lines with a text at a column, and skipLines counts lines
+// without building them; these tests hold them to exactly the lines readLine gives (those
+// with the text, for forEachLineWith; those after the skipped ones, for skipLines), on contents
 // built to put line ends, LFs, Ctrl-Zs and the text on both sides of the 128 KiB block
 // boundaries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,6 +131,28 @@ class LineFileScanTest : public ::testing::Test {
     EXPECT_EQ(byReadLineView("scan.txt"), expected);
     EXPECT_EQ(byForEachLineWith("scan.txt", kDate, kDateColumn),
               withDate(expected, kDate, kDateColumn));
+    const auto total = static_cast<std::int64_t>(expected.size());
+    // All of them (a count beyond a block's bytes counts whole blocks), one more than there
+    // are, half of them, one.
+    constexpr std::int64_t kAll = std::numeric_limits<std::int64_t>::max();
+    for (const std::int64_t skipped : {kAll, total + 1, total / 2, std::int64_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "skipLines(" << skipped << ")");
+      const std::int64_t lines = std::min(skipped, total);
+      EXPECT_EQ(afterSkipping("scan.txt", skipped, lines),
+                std::vector<std::string>(expected.begin() + lines, expected.end()));
+    }
+  }
+  // The lines readLine gives after skipLines(count), which must say it skipped `skipped`.
+  std::vector<std::string> afterSkipping(const std::string& path, std::int64_t count,
+                                         std::int64_t skipped) {
+    LineFile file;
+    file.bind(path);
+    file.openRead();
+    EXPECT_EQ(file.skipLines(count), skipped);
+    std::vector<std::string> lines;
+    while (!file.atEnd()) lines.push_back(file.readLine().str());
+    file.close();
+    return lines;
   }
   ScopedTempDir dir_;
 };
@@ -224,9 +250,9 @@ TEST_F(LineFileScanTest, StopsAtAnEarlyCtrlZAndOnEmptyFiles) {
   }
   // A Ctrl-Z within a dated line ends that line and the file; one before a dated line hides it.
   const std::string dated = std::string(kDateColumn, 'N') + std::string(kDate);
-  for (const std::string& bytes : {dated + " 1\x1a desc\r\n" + dated + "\r\n",
-                                  dated + "\x1a\r\n" + dated + "\r\n",
-                                  "A\x1a" + dated + "\r\n" + dated + "\r\n"}) {
+  for (const std::string& bytes :
+       {dated + " 1\x1a desc\r\n" + dated + "\r\n", dated + "\x1a\r\n" + dated + "\r\n",
+        "A\x1a" + dated + "\r\n" + dated + "\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     expectSameLines(bytes);
     EXPECT_LE(byForEachLineWith("scan.txt", kDate, kDateColumn).size(), 1u);

@@ -54,13 +54,13 @@ void LineFile::openWrite() {
       throw systemError(error, "cannot create", path_);
     }
   } else {
-    // Never in place: a file emptied and half rewritten is worse than no new version.
+    // Never in place: a file emptied and half rewritten is worse than no new version. The
+    // name goes straight into the member, whose room a file written before has left.
     if (const int error = platform::mayReplace(target)) throw replaceError(target, error);
-    std::string temporary;
-    if (const int error = platform::createTemporaryBeside(target, file, temporary)) {
+    if (const int error = platform::createTemporaryBeside(target, file, temporaryPath_)) {
+      temporaryPath_.clear();
       throw systemError(error, "cannot create", path_);
     }
-    temporaryPath_ = temporary;
     targetPath_ = target.path;
   }
   takeBlockIfNone();

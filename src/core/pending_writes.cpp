@@ -12,7 +12,7 @@ namespace {
 PendingWrites* activeSet = nullptr;
 
 // The directory of `path` as it can be opened: "dir/" of "dir/name", "." of "name".
-std::string directoryOf(const std::string& path) {
+std::string directoryOf(std::string_view path) {
   const std::string_view directory = directoryPart(path);
   return directory.empty() ? std::string(".") : std::string(directory);
 }
@@ -52,9 +52,34 @@ int PendingWrites::noteWritten(platform::FileHandle file, const std::string& tem
   return flush_.note(file, directoryOf(temporary), shownPath);
 }
 
+const char* PendingWrites::PathTexts::keep(std::string_view a, std::string_view b,
+                                           std::string_view c) {
+  const std::size_t size = a.size() + b.size() + c.size();
+  if (size > size_ - used_) {
+    size_ = std::max(size, kChunk);
+    chunks_.push_back(std::make_unique<char[]>(size_));
+    used_ = 0;
+  }
+  char* at = chunks_.back().get() + used_;
+  used_ += size;
+  char* end = std::copy(a.begin(), a.end(), at);
+  end = std::copy(b.begin(), b.end(), end);
+  std::copy(c.begin(), c.end(), end);
+  return at;
+}
+
 void PendingWrites::add(const std::string& target, const std::string& temporary,
                         const std::string& shownPath) {
-  const auto [standing, isNew] = current_.try_emplace(target, entries_.size());
+  constexpr std::size_t kLongest = UINT16_MAX;
+  if (target.size() > kLongest || temporary.size() > kLongest || shownPath.size() > kLongest) {
+    throw std::length_error("a path of more than 65535 bytes");
+  }
+  Entry entry;
+  entry.paths = texts_.keep(target, temporary, shownPath);
+  entry.targetSize = static_cast<std::uint16_t>(target.size());
+  entry.temporarySize = static_cast<std::uint16_t>(temporary.size());
+  entry.shownSize = static_cast<std::uint16_t>(shownPath.size());
+  const auto [standing, isNew] = current_.try_emplace(entry.target(), entries_.size());
   if (!isNew) {
     Entry& earlier = entries_[standing->second];
     earlier.superseded = true;
@@ -66,12 +91,14 @@ void PendingWrites::add(const std::string& target, const std::string& temporary,
     }
     standing->second = entries_.size();
   }
-  entries_.push_back(Entry{target, temporary, shownPath});
+  entries_.push_back(entry);
 }
 
 const std::string* PendingWrites::find(const std::string& target) const {
   const auto standing = current_.find(target);
-  return standing == current_.end() ? nullptr : &entries_[standing->second].temporary;
+  if (standing == current_.end()) return nullptr;
+  found_.assign(entries_[standing->second].temporary());
+  return &found_;
 }
 
 void PendingWrites::keepStep() {
@@ -84,21 +111,21 @@ void PendingWrites::dropStep() {
   dropFrom(kept_);
   for (const std::size_t index : supersededKept_) {
     entries_[index].superseded = false;
-    current_[entries_[index].target] = index;
+    current_[entries_[index].target()] = index;
   }
   supersededKept_.clear();
 }
 
 void PendingWrites::removeFileOf(Entry& entry) {
   if (entry.fileRemoved) return;
-  (void)platform::removeFile(entry.temporary);
+  (void)platform::removeFile(std::string(entry.temporary()));
   entry.fileRemoved = true;
 }
 
 void PendingWrites::dropFrom(std::size_t first) {
   for (std::size_t i = first; i < entries_.size(); ++i) {
     removeFileOf(entries_[i]);
-    if (!entries_[i].superseded) current_.erase(entries_[i].target);
+    if (!entries_[i].superseded) current_.erase(entries_[i].target());
   }
   entries_.resize(std::min(first, entries_.size()));
   kept_ = std::min(kept_, entries_.size());
@@ -112,19 +139,6 @@ void PendingWrites::forgetAll() {
 }
 
 std::string PendingWrites::writeJournal(const std::vector<std::size_t>& renames) {
-  std::vector<JournalEntry> journal;
-  journal.reserve(renames.size());
-  for (const std::size_t index : renames) {
-    journal.push_back(JournalEntry{entries_[index].temporary, entries_[index].target});
-  }
-  const std::string text = journalText(journal);
-  // The next run reads no longer journal: such a commit is not started.
-  if (text.size() > kLargestJournal) {
-    throw FileError(EFBIG, "cannot write", journalPath_,
-                    "the journal of " + std::to_string(renames.size()) +
-                        " renames would be larger than " + std::to_string(kLargestJournal) +
-                        " bytes");
-  }
   platform::WriteTarget target;
   target.path = journalPath_;
   platform::FileHandle file = platform::kNoFile;
@@ -132,18 +146,46 @@ std::string PendingWrites::writeJournal(const std::vector<std::size_t>& renames)
   if (const int error = platform::createTemporaryBeside(target, file, temporary)) {
     throw systemError(error, "cannot create", journalPath_);
   }
+  // Written a block at a time as it is made: the journal of a large board's run is megabytes.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string text;
+  text.reserve(kBlock + 1024);
   int error = 0;
-  for (std::size_t done = 0; done < text.size() && error == 0;) {
-    std::size_t count = 0;
-    error = platform::writeSome(file, text.data() + done, text.size() - done, count);
-    if (error == 0 && count == 0) error = ENOSPC;
-    done += count;
+  std::uint64_t journalSize = 0;
+  const auto writeText = [&] {
+    journalSize += text.size();
+    // The next run reads no longer journal: such a commit is not started.
+    if (journalSize > kLargestJournal) {
+      error = EFBIG;
+      text.clear();
+      return;
+    }
+    for (std::size_t done = 0; done < text.size() && error == 0;) {
+      std::size_t count = 0;
+      error = platform::writeSome(file, text.data() + done, text.size() - done, count);
+      if (error == 0 && count == 0) error = ENOSPC;
+      done += count;
+    }
+    text.clear();
+  };
+  appendJournalStart(text);
+  for (const std::size_t index : renames) {
+    appendJournalRename(text, entries_[index].temporary(), entries_[index].target());
+    if (text.size() >= kBlock) writeText();
   }
+  appendJournalEnd(text, renames.size());
+  writeText();
   if (error == 0) error = flush_.note(file, directoryOf(temporary), journalPath_);
   const int closeError = platform::closeFile(file);
   if (error == 0) error = closeError;
   if (error != 0) {
     (void)platform::removeFile(temporary);
+    if (error == EFBIG && journalSize > kLargestJournal) {
+      throw FileError(EFBIG, "cannot write", journalPath_,
+                      "the journal of " + std::to_string(renames.size()) +
+                          " renames would be larger than " + std::to_string(kLargestJournal) +
+                          " bytes");
+    }
     throw systemError(error, "cannot write", journalPath_);
   }
   return temporary;
@@ -165,10 +207,10 @@ void PendingWrites::commit() {
   for (std::size_t i = 0; i < renames.size(); ++i) {
     const Entry& entry = entries_[renames[i]];
     std::string holder;
-    if (const int error = platform::holdForReplacing(entry.target, holds.files[i], holder)) {
+    if (const int error = platform::holdForReplacing(entry.target(), holds.files[i], holder)) {
       for (std::size_t held = 0; held < i; ++held) holds.release(held);
       dropFrom(0);
-      throw FileError(error, "cannot replace", entry.shownPath,
+      throw FileError(error, "cannot replace", std::string(entry.shownPath()),
                       holder.empty() ? "another program holds it" : "held by " + holder);
     }
   }
@@ -207,19 +249,23 @@ void PendingWrites::commit() {
   std::vector<std::string> directories;
   std::size_t renamed = 0;
   int renameError = 0;
+  std::string from;
+  std::string to;
   for (; renamed < renames.size(); ++renamed) {
     const Entry& entry = entries_[renames[renamed]];
     holds.release(renamed);
-    renameError = platform::replaceFile(entry.temporary, entry.target);
+    from.assign(entry.temporary());
+    to.assign(entry.target());
+    renameError = platform::replaceFile(from, to);
     if (renameError != 0) break;
-    const std::string directory = directoryOf(entry.target);
+    const std::string directory = directoryOf(to);
     if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
       directories.push_back(directory);
     }
   }
   std::string failedRename;
   if (renameError != 0) {
-    failedRename = entries_[renames[renamed]].shownPath;
+    failedRename = entries_[renames[renamed]].shownPath();
     // The journal names the rest: they stay for the next run, which puts them in place.
     if (!journaled) dropFrom(renames[renamed]);
   }

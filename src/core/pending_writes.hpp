@@ -8,7 +8,10 @@
 // whole, leaving the versions of the steps before it standing.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +42,8 @@ class PendingWrites {
   // pending for `target` gives way: the later one stands, in its later place. The earlier
   // one's file is kept while the step that superseded it may still be dropped.
   void add(const std::string& target, const std::string& temporary, const std::string& shownPath);
-  // The temporary file that holds the pending version of `target`, or nullptr.
+  // The temporary file that holds the pending version of `target`, or nullptr; the text
+  // stays until the next find().
   const std::string* find(const std::string& target) const;
   bool empty() const { return current_.empty(); }
 
@@ -64,12 +68,30 @@ class PendingWrites {
   void commit();
 
  private:
+  // A written file, its paths kept in `texts_`: a run of thousands of conferences holds
+  // thousands of them until the commit.
   struct Entry {
-    std::string target;
-    std::string temporary;
-    std::string shownPath;
+    const char* paths = nullptr;  // the target, the temporary and the shown path, in a row
+    std::uint16_t targetSize = 0;
+    std::uint16_t temporarySize = 0;
+    std::uint16_t shownSize = 0;
     bool superseded = false;   // a later version of the target stands
     bool fileRemoved = false;  // its temporary file is gone (superseded within its step)
+    std::string_view target() const { return {paths, targetSize}; }
+    std::string_view temporary() const { return {paths + targetSize, temporarySize}; }
+    std::string_view shownPath() const { return {paths + targetSize + temporarySize, shownSize}; }
+  };
+  // Room for paths that never moves, so that entries and the lookup can point into it.
+  class PathTexts {
+   public:
+    // Copies `a`, `b` and `c` in a row and gives where they start.
+    const char* keep(std::string_view a, std::string_view b, std::string_view c);
+
+   private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::size_t used_ = kChunk;  // in the last chunk
+    std::size_t size_ = kChunk;  // of the last chunk
   };
   void removeFileOf(Entry& entry);
   void dropFrom(std::size_t first);  // removes the temporary files from entry `first` on
@@ -79,9 +101,11 @@ class PendingWrites {
   std::string writeJournal(const std::vector<std::size_t>& renames);
 
   std::string journalPath_;
-  std::vector<Entry> entries_;                            // in the order they were added
-  std::unordered_map<std::string, std::size_t> current_;  // target -> its standing entry
-  std::size_t kept_ = 0;                                  // entries before it are kept
+  PathTexts texts_;
+  std::vector<Entry> entries_;                                 // in the order they were added
+  std::unordered_map<std::string_view, std::size_t> current_;  // target -> its standing entry
+  mutable std::string found_;                                  // what find() gave last
+  std::size_t kept_ = 0;                                       // entries before it are kept
   std::vector<std::size_t> supersededKept_;  // kept entries superseded in the current step
   platform::DiskFlush flush_;
 };

@@ -25,8 +25,8 @@ TEST(PendingWritesTest, AWriteThroughALinkWaitsForTheCommitAndKeepsTheLink) {
   writeLines("LINK", "through the link");
   EXPECT_EQ(readFile("REAL.TXT"), "real\r\n");
   // The run reads what it wrote by the link's name and by its target's.
-  EXPECT_EQ(firstLine("LINK"), "through the link");
-  EXPECT_EQ(firstLine("REAL.TXT"), "through the link");
+  EXPECT_EQ(firstOwnLine("LINK"), "through the link");
+  EXPECT_EQ(firstOwnLine("REAL.TXT"), "through the link");
   writes.commit();
   EXPECT_EQ(readFile("REAL.TXT"), "through the link\r\n");
   struct stat status;

@@ -37,12 +37,14 @@ TEST(PendingWritesTest, FilesWaitForTheCommitAndReadBackAsWritten) {
   // On disk nothing changed yet ...
   EXPECT_EQ(readFile("OLD.TXT"), "old\r\n");
   EXPECT_FALSE(fileExists("NEW.TXT"));
-  // ... but the run reads and probes what it wrote.
-  EXPECT_EQ(firstLine("OLD.TXT"), "new");
+  // ... but the run reads and probes what it wrote, as its own files; a file of the host it
+  // reads as it stands.
+  EXPECT_EQ(firstOwnLine("OLD.TXT"), "new");
+  EXPECT_EQ(firstLine("OLD.TXT"), "old");
   LineFile created;
-  created.bind("NEW.TXT");
+  created.bindOwnFile("NEW.TXT");
   EXPECT_TRUE(created.probe());
-  EXPECT_EQ(firstLine("NEW.TXT"), "created");
+  EXPECT_EQ(firstOwnLine("NEW.TXT"), "created");
 
   writes.commit();
   EXPECT_TRUE(writes.empty());
@@ -58,7 +60,7 @@ TEST(PendingWritesTest, TheLaterVersionOfAFileStands) {
   writeLines("A.TXT", "first");
   writeLines("B.TXT", "b");
   writeLines("A.TXT", "second");
-  EXPECT_EQ(firstLine("A.TXT"), "second");
+  EXPECT_EQ(firstOwnLine("A.TXT"), "second");
   EXPECT_EQ(temporaryFiles(), 2) << "one temporary file per target: " << listDirectory(".");
   writes.commit();
   EXPECT_EQ(readFile("A.TXT"), "second\r\n");
@@ -116,14 +118,14 @@ TEST(PendingWritesTest, ADroppedStepLeavesTheStepsBeforeItStanding) {
   writeLines("A.TXT", "second pass");
   writeLines("A.TXT", "second pass, again");
   writeLines("C.TXT", "second pass");
-  EXPECT_EQ(firstLine("A.TXT"), "second pass, again");
+  EXPECT_EQ(firstOwnLine("A.TXT"), "second pass, again");
   // The first pass's version waits beside the second's until the second pass is kept.
   EXPECT_EQ(temporaryFiles(), 5) << listDirectory(".");
   writes.dropStep();
-  EXPECT_EQ(firstLine("A.TXT"), "first pass");
+  EXPECT_EQ(firstOwnLine("A.TXT"), "first pass");
   EXPECT_EQ(temporaryFiles(), 3) << listDirectory(".");
   LineFile dropped;
-  dropped.bind("C.TXT");
+  dropped.bindOwnFile("C.TXT");
   EXPECT_FALSE(dropped.probe());
   // A step dropped with nothing in it takes nothing with it.
   writes.keepStep();
@@ -144,7 +146,7 @@ TEST(PendingWritesTest, AKeptStepRemovesTheVersionsItSuperseded) {
   writes.keepStep();
   EXPECT_EQ(temporaryFiles(), 1) << listDirectory(".");
   writes.dropStep();
-  EXPECT_EQ(firstLine("A.TXT"), "second pass");
+  EXPECT_EQ(firstOwnLine("A.TXT"), "second pass");
   writes.commit();
   EXPECT_EQ(readFile("A.TXT"), "second pass\r\n");
 }

@@ -157,7 +157,7 @@ int replaceFile(const std::string& from, const std::string& to);
 // of that program where the system tells it (else empty). The hold must be closed right
 // before the target's own rename. Anything else that stands in the way is left for the
 // rename to report: 0.
-int holdForReplacing(const std::string& target, FileHandle& hold, std::string& holder);
+int holdForReplacing(std::string_view target, FileHandle& hold, std::string& holder);
 
 // True when anything exists by the name `path`, a dangling symbolic link too. Never fails.
 bool entryExists(const std::string& path);

@@ -357,7 +357,7 @@ int replaceFile(const std::string& from, const std::string& to) {
 }
 
 // A rename replaces a file here whoever has it open.
-int holdForReplacing(const std::string&, FileHandle& hold, std::string& holder) {
+int holdForReplacing(std::string_view, FileHandle& hold, std::string& holder) {
   hold = kNoFile;
   holder.clear();
   return 0;

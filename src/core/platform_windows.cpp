@@ -532,10 +532,10 @@ std::string programHolding(const std::wstring& path) {
 
 }  // namespace
 
-int holdForReplacing(const std::string& target, FileHandle& hold, std::string& holder) {
+int holdForReplacing(std::string_view target, FileHandle& hold, std::string& holder) {
   hold = kNoFile;
   holder.clear();
-  const std::wstring path = apiPath(target);
+  const std::wstring path = apiPath(std::string(target));
   const ULONGLONG deadline = ::GetTickCount64() + 2000;
   for (;;) {
     const HANDLE handle = ::CreateFileW(

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/console.hpp"
 #include "core/cp437.hpp"
 #include "core/platform.hpp"
 #include "host/modern_board.hpp"
@@ -80,6 +81,8 @@ int waitWhileBusy(void* context, int /*attempts*/) {
   if (!wait.started) {
     wait.started = true;
     wait.deadline = now + kBusyWait;
+    // What the run has said so far stands while it waits.
+    console::flush();
   }
   if (now >= wait.deadline) return 0;
   sqlite3_sleep(kBusyPauseMilliseconds);

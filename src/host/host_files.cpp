@@ -1,6 +1,7 @@
 #include "host/host_files.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -51,22 +52,29 @@ void HostFiles::readConferenceFile() {
     conferenceFileUtf16_ = true;
     return;
   }
-  // Line numbers are counted from 1, exactly as far as the file goes. The blocks come in the
-  // order of their numbers, so that they stand sorted as they are added.
-  file.forEachLine([&](std::string_view line) {
-    const std::int64_t offset = lineCount_ % kBlockLines;
-    const std::int64_t block = lineCount_ / kBlockLines;
+  // Only the name and listing lines of the wanted blocks are read; every other line is only
+  // counted, exactly as far as the file goes. The blocks come in the order of their numbers,
+  // so that they stand sorted as they are added.
+  const auto keep = [&](std::string_view line) {
+    texts_.append(line);
     ++lineCount_;
-    if (offset != kNameLine - 1 && offset != kListingLine - 1) return;
-    if (block > kHighestConference) return;
-    const auto conference = static_cast<std::int32_t>(block);
-    if (!wanted(conference)) return;
-    if (offset == kNameLine - 1) {
-      blocks_.push_back(Block{conference, line, {}});
-    } else {
-      blocks_.back().listingPath = line;
+    return static_cast<std::uint8_t>(line.size());
+  };
+  for (std::int32_t conference = 0; conference <= kHighestConference; ++conference) {
+    if (!wanted(conference)) continue;
+    const std::int64_t nameLine = fileLine(conference, kNameLine);
+    lineCount_ += file.skipLines(nameLine - 1 - lineCount_);
+    if (lineCount_ != nameLine - 1 || file.atEnd()) break;
+    Block block{conference, static_cast<std::uint32_t>(texts_.size()), 0, 0};
+    block.nameSize = keep(file.readLineView());
+    const std::int64_t listingLine = fileLine(conference, kListingLine);
+    lineCount_ += file.skipLines(listingLine - 1 - lineCount_);
+    if (lineCount_ == listingLine - 1 && !file.atEnd()) {
+      block.listingSize = keep(file.readLineView());
     }
-  });
+    blocks_.push_back(block);
+  }
+  lineCount_ += file.skipLines(INT64_MAX);
   file.close();
 }
 
@@ -141,14 +149,16 @@ const HostFiles::Conference& HostFiles::lookUp(std::int32_t conference, const Sh
       std::lower_bound(blocks_.begin(), blocks_.end(), conference,
                        [](const Block& b, std::int32_t number) { return b.conference < number; });
   if (block != blocks_.end() && block->conference == conference) {
-    const Block& found = *block;
-    if (!found.name.empty() && found.name[0] == '0') {
+    const std::string_view name(texts_.data() + block->at, block->nameSize);
+    if (!name.empty() && name[0] == '0') {
       result.outcome = Outcome::kNotExisting;
       result.file = conferenceFilePath_;
       return result;
     }
-    result.name = found.name;
-    drives_.resolveInto(found.listingPath, result.listing);
+    result.name = name;
+    drives_.resolveInto(
+        std::string_view(texts_.data() + block->at + block->nameSize, block->listingSize),
+        result.listing);
   } else {
     drives_.resolveInto("", result.listing);
   }

@@ -60,11 +60,14 @@ class HostFiles {
   static std::int64_t fileLine(std::int32_t conference, int blockLine);
 
  private:
-  // The lines a pass uses of one block; the host's lines are cut at 255 characters as read.
+  // The lines a pass uses of one block, in `texts_` at `at`: the name line, then the listing
+  // path; the host's lines are cut at 255 characters as read. A few bytes a conference, so
+  // that a board of thousands of conferences costs little memory.
   struct Block {
     std::int32_t conference = 0;
-    ShortText name;
-    ShortText listingPath;
+    std::uint32_t at = 0;
+    std::uint8_t nameSize = 0;
+    std::uint8_t listingSize = 0;
   };
   static constexpr std::int32_t kHighestConference = 32767;
   bool wanted(std::int32_t conference) const;
@@ -84,6 +87,7 @@ class HostFiles {
   std::int64_t lineCount_ = 0;
   std::vector<bool> wanted_;   // by conference number; empty: all
   std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference
+  std::string texts_;          // the kept lines of the blocks, one after the other
   Conference answer_;
   ModernBoard modern_;
 };

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/console.hpp"
 #include "core/platform.hpp"
 
 namespace {
@@ -79,8 +80,7 @@ std::string usageText() {
 }
 
 CommandLine usageError(const std::string& message) {
-  (void)platform::writeConsole(platform::standardError(),
-                               "novlst: " + message + " (try novlst --help)\n");
+  console::sayError("novlst: " + message + " (try novlst --help)\n");
   CommandLine line;
   line.exitStatus = 2;
   return line;

@@ -167,26 +167,26 @@ struct ReadFiles {
 // What a dry run shows of a conference that would get its bulletin.
 void showDryRun(const RunSetup& run, const ReadFiles& read, const DayStats& today,
                 const History& history, const RecordUpdate& record,
-                const ShortText& conferenceNumber, std::string_view bulletinFrom) {
+                const ShortText& conferenceNumber, const BulletinParts& parts) {
   for (const ReadFiles::File& file : read.files) sayPathLine(file.label, *file.path);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
-  // A statistics file that already holds what a run would write is left alone.
-  std::string writes;
-  if (!history.held) writes = ownFileName("YESTERDA." + conferenceNumber.str()) + ", ";
-  if (record.rewrite && !record.held) {
-    writes += ownFileName("RECORD." + conferenceNumber.str()) + ", ";
-  }
-  writes += ownFileName("NOVLST." + conferenceNumber.str());
-  console::sayLine(7, {"  A run writes:    ", writes});
+  // A statistics file that already holds what a run would write is left alone. The names are
+  // short texts that need no room of their own.
+  const std::string historyName =
+      history.held ? std::string() : ownFileName("YESTERDA." + conferenceNumber.str());
+  const std::string recordName = record.rewrite && !record.held
+                                     ? ownFileName("RECORD." + conferenceNumber.str())
+                                     : std::string();
+  const std::string bulletinName = ownFileName("NOVLST." + conferenceNumber.str());
+  console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
+                       recordName, recordName.empty() ? "" : ", ", bulletinName});
   if (run.writeCheck) {
-    if (!history.held) run.writeCheck->check(ownFileName("YESTERDA." + conferenceNumber.str()));
-    if (record.rewrite && !record.held) {
-      run.writeCheck->check(ownFileName("RECORD." + conferenceNumber.str()));
-    }
-    run.writeCheck->check(ownFileName("NOVLST." + conferenceNumber.str()));
+    if (!historyName.empty()) run.writeCheck->check(historyName);
+    if (!recordName.empty()) run.writeCheck->check(recordName);
+    run.writeCheck->check(bulletinName);
   }
-  console::sayLine(7, {"  Bulletin from:   ", bulletinFrom});
+  console::sayLine(7, {"  Bulletin from:   ", parts.top, ", ", parts.bottom});
 }
 
 // Steps 3 and 4 of a pass, or what a dry run shows in their place, from the conference's
@@ -201,7 +201,8 @@ bool finishPass(const RunSetup& run, BulletinTemplates& templates, std::int32_t 
     // Reads what the writing steps would read, and stops.
     const History history = rolledHistory(conferenceNumber, today);
     warnOfBackwardsDate(run, conference, conferenceNumber, history);
-    const RecordUpdate record = planRecordUpdate(conferenceNumber, bytesToday, today);
+    LineFile recordFile;
+    const RecordUpdate record = planRecordUpdate(recordFile, conferenceNumber, bytesToday, today);
     showDryRun(run, read, today, history, record, conferenceNumber, bulletinParts(templates));
     return true;
   }
@@ -215,10 +216,11 @@ bool finishPass(const RunSetup& run, BulletinTemplates& templates, std::int32_t 
   figures.runDate = run.stamps.runDate;
   figures.runTime = run.stamps.runTime;
   figures.today = today;
-  const RecordUpdate record = planRecordUpdate(conferenceNumber, bytesToday, today);
+  LineFile recordFile;  // read, then written: what the reading found is what the writing replaces
+  const RecordUpdate record = planRecordUpdate(recordFile, conferenceNumber, bytesToday, today);
   figures.history = updateHistory(conferenceNumber, today);
   warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
-  figures.record = applyRecordUpdate(conferenceNumber, record);
+  figures.record = applyRecordUpdate(recordFile, record);
 
   // 4. Write the bulletin.
   writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);

@@ -198,11 +198,15 @@ int runNovlst(const ClockReading& clock, const Options& options) {
     // error ended has dropped its own). Should the commit fail too, the first error stays
     // the run's.
     try {
+      console::flush();
       writes.commit();
     } catch (const FileError&) {
     }
     throw;
   }
+  // The commit may wait (a file another program holds is tried again): what the run has
+  // said is shown first.
+  console::flush();
   writes.commit();
   return status;
 }

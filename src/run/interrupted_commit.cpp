@@ -247,7 +247,7 @@ void completeInterruptedCommit() {
                        ": " + std::to_string(placed.size()) + " of " +
                        std::to_string(entries.size()) + " files put in place";
   if (!placed.empty()) report += " (" + joined(placed) + ")";
-  (void)platform::writeConsole(platform::standardError(), report + "\n");
+  console::sayError(report + "\n");
 }
 
 void reportInterruptedCommit() {

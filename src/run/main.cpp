@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
   try {
     settled = settleRunUser();
   } catch (const FileError& error) {
-    (void)platform::writeConsole(platform::standardError(),
-                                 std::string("novlst: ") + error.what() + "\n");
+    console::sayError(std::string("novlst: ") + error.what() + "\n");
     return error.code();
   }
   if (settled.changed) {
@@ -32,8 +31,7 @@ int main(int argc, char** argv) {
     if (line.exitStatus) return *line.exitStatus;
     // A run says nothing of it, so that a nightly cron mail stays empty.
     if (line.options.dryRun) {
-      (void)platform::writeConsole(platform::standardError(),
-                                   "novlst: " + settled.description + "\n");
+      console::sayError("novlst: " + settled.description + "\n");
     }
   }
   ClockReading clock = readSystemClock();
@@ -48,8 +46,7 @@ int main(int argc, char** argv) {
     status = runNovlst(clock, line.options);
   } catch (const FileError& error) {
     console::finish();
-    (void)platform::writeConsole(platform::standardError(),
-                                 std::string("novlst: ") + error.what() + "\n");
+    console::sayError(std::string("novlst: ") + error.what() + "\n");
     return error.code();
   }
   console::finish();

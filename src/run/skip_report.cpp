@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-#include "core/platform.hpp"
+#include "core/console.hpp"
 
 namespace {
 
-void writeReport(const std::string& text) {
-  (void)platform::writeConsole(platform::standardError(), "novlst: " + text + "\n");
-}
+void writeReport(const std::string& text) { console::sayError("novlst: " + text + "\n"); }
 
 std::string prefix(std::int32_t conference) {
   return "conference " + std::to_string(conference) + ": no bulletin: ";

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/console.hpp"
 #include "core/line_file.hpp"
-#include "core/platform.hpp"
 
 bool WriteCheck::check(std::string_view name) {
   const std::string file(name);
@@ -17,7 +17,6 @@ bool WriteCheck::check(std::string_view name) {
   const std::optional<FileError> problem = target.writeProblem();
   if (!problem) return true;
   problems_.push_back(file);
-  (void)platform::writeConsole(platform::standardError(), "novlst: a run would end with " +
-                                                              std::string(problem->what()) + "\n");
+  console::sayError("novlst: a run would end with " + std::string(problem->what()) + "\n");
   return false;
 }

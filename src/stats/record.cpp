@@ -50,17 +50,14 @@ RecordUpdate readAndPlan(LineFile& file, std::int64_t bytesToday, const DayStats
 
 }  // namespace
 
-RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int64_t bytesToday,
-                              const DayStats& today) {
-  LineFile file;
+RecordUpdate planRecordUpdate(LineFile& file, std::string_view conferenceNumber,
+                              std::int64_t bytesToday, const DayStats& today) {
   file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
   return readAndPlan(file, bytesToday, today);
 }
 
-Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update) {
+Record applyRecordUpdate(LineFile& file, const RecordUpdate& update) {
   if (update.rewrite && !update.held) {
-    LineFile file;
-    file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
     file.openWrite();
     file.writeText(recordLines(update.record).bytes());
     file.close();
@@ -70,5 +67,7 @@ Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& 
 
 Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
                     const DayStats& today) {
-  return applyRecordUpdate(conferenceNumber, planRecordUpdate(conferenceNumber, bytesToday, today));
+  LineFile file;
+  const RecordUpdate update = planRecordUpdate(file, conferenceNumber, bytesToday, today);
+  return applyRecordUpdate(file, update);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/line_file.hpp"
 #include "core/short_text.hpp"
 #include "stats/day_stats.hpp"
 
@@ -27,17 +28,19 @@ struct RecordUpdate {
   bool held = false;
 };
 
-// Reads RECORD.<conferenceNumber> and decides the update without writing anything. Throws
+// Binds `file` to RECORD.<conferenceNumber>, reads it and decides the update without writing
+// anything; `file` is left bound and closed, knowing what writing it replaces. Throws
 // FileError: 106 when line 1 is not a number (decimal digits of the 64-bit range, or the
-// 32-bit forms of the number syntax), the system's code when it exists but cannot be
-// read (a record is never replaced unread).
-RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int64_t bytesToday,
-                              const DayStats& today);
+// 32-bit forms of the number syntax), the system's code when it exists but cannot be read (a
+// record is never replaced unread).
+RecordUpdate planRecordUpdate(LineFile& file, std::string_view conferenceNumber,
+                              std::int64_t bytesToday, const DayStats& today);
 
-// Rewrites RECORD.<conferenceNumber> as planRecordUpdate() decided, when it decided so and the
-// file does not hold those bytes already, and gives the record after the update. Throws
+// Rewrites the record `file` that planRecordUpdate() read, as it decided, when it decided so
+// and the file does not hold those bytes already, and gives the record after the update: the
+// look its reading took at the file serves the writing, which takes none of its own. Throws
 // FileError when the file cannot be written.
-Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update);
+Record applyRecordUpdate(LineFile& file, const RecordUpdate& update);
 
 // Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
 // least the stored bytes or the file is missing, unless it holds exactly the bytes it would be

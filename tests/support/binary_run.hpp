@@ -29,6 +29,9 @@ struct BinaryRunCommand {
   // A command that runs the binary, put in front of it (setpriv and its options); found on
   // the PATH.
   std::vector<std::string> wrapper;
+  // Standard error goes into standard output's pipe, as in a cron mail or a log that gets
+  // both: `Outcome::out` then holds both in the order they were written, `err` nothing.
+  bool onePipe = false;
 };
 
 // The child's exit status when it could not give up root, or could not then reach the binary

@@ -26,7 +26,7 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits,
   if (child < 0) return {};
   if (child == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(err[1], STDERR_FILENO);
+    ::dup2(command.onePipe ? out[1] : err[1], STDERR_FILENO);
     ::close(out[0]);
     ::close(out[1]);
     ::close(err[0]);

@@ -46,7 +46,7 @@ Outcome runBinary(std::vector<std::string> arguments, BinaryRunLimits limits,
   launch.argv = arguments;
   launch.environment = {{"TERM", "xterm"}, {"NO_COLOR", std::nullopt}};
   launch.output = outWrite;
-  launch.error = errWrite;
+  launch.error = command.onePipe ? outWrite : errWrite;
   const HANDLE process = startWindowsProcess(launch);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);

@@ -14,11 +14,19 @@ inline void writeLines(const std::string& path, const std::string& line) {
   file.close();
 }
 
-inline std::string firstLine(const std::string& path) {
+inline std::string firstLine(const std::string& path, bool ownFile = false) {
   LineFile file;
-  file.bind(path);
+  if (ownFile) {
+    file.bindOwnFile(path);
+  } else {
+    file.bind(path);
+  }
   file.openRead();
   const std::string line = file.readLine().str();
   file.close();
   return line;
 }
+
+// The first line of one of the program's own files, which a run reads in its pending
+// version while one is waiting for the commit.
+inline std::string firstOwnLine(const std::string& path) { return firstLine(path, true); }

@@ -8,8 +8,10 @@ check="$source_dir/.ci/check-layers"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for plant in "core/numbers.hpp:run/settings.hpp" "host/drive_map.hpp:bulletin/macros.hpp" \
-             "stats/history.hpp:run/driver.hpp" "view/main.cpp:host/drive_map.hpp"; do
+for plant in "text/numbers.hpp:run/settings.hpp" "platform/cp437.cpp:text/short_text.hpp" \
+             "files/line_file.hpp:commit/own_names.hpp" "commit/own_file.hpp:host/drive_map.hpp" \
+             "host/drive_map.hpp:bulletin/macros.hpp" "stats/history.hpp:run/driver.hpp" \
+             "view/main.cpp:files/line_file.hpp"; do
   file=${plant%%:*}
   include=${plant#*:}
   rm -rf "$scratch/src"

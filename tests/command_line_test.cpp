@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/binary_run.hpp"
 #include "support/run_texts.hpp"
 #include "support/sample_board.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 #include "run/driver.hpp"
 #include "support/created_settings.hpp"
 #include "support/run_texts.hpp"

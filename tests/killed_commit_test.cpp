@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commit_journal.hpp"
+#include "files/commit_journal.hpp"
 #include "support/directory_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"

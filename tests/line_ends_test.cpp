@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 #include "run/driver.hpp"
 #include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"

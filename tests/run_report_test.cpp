@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 #include "run/driver.hpp"
 #include "support/binary_run.hpp"
 #include "support/one_conference_board.hpp"

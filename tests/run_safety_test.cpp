@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 #include "support/timed_run.hpp"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"
 #include "support/evening_clock.hpp"

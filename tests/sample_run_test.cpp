@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 #include "run/driver.hpp"
 #include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"

@@ -1,15 +1,15 @@
-#include "run/interrupted_commit.hpp"
+#include "commit/interrupted_commit.hpp"
 
 #include <cerrno>
 #include <string>
 #include <vector>
 
-#include "core/commit_journal.hpp"
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/path_parts.hpp"
-#include "core/platform.hpp"
-#include "run/leftover_temporaries.hpp"
+#include "commit/leftover_temporaries.hpp"
+#include "files/commit_journal.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
+#include "text/path_parts.hpp"
 
 namespace {
 

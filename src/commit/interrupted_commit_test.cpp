@@ -1,15 +1,15 @@
 // Completing a commit that a run was cut off in: the renames still to make are made in
 // order, those made already are passed over, and a rename that fails again leaves the
 // journal for the run after.
-#include "run/interrupted_commit.hpp"
+#include "commit/interrupted_commit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "core/commit_journal.hpp"
-#include "core/console.hpp"
+#include "files/commit_journal.hpp"
+#include "files/console.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 

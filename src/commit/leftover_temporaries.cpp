@@ -1,13 +1,13 @@
-#include "run/leftover_temporaries.hpp"
+#include "commit/leftover_temporaries.hpp"
 
 #include <string>
 #include <vector>
 
-#include "core/file_error.hpp"
-#include "core/own_names.hpp"
-#include "core/path_parts.hpp"
-#include "core/platform.hpp"
-#include "run/interrupted_commit.hpp"
+#include "commit/interrupted_commit.hpp"
+#include "commit/own_names.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
+#include "text/path_parts.hpp"
 
 namespace {
 

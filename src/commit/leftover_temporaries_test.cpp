@@ -1,5 +1,5 @@
 // The temporary files killed runs left: recognised by their exact name, and only those removed.
-#include "run/leftover_temporaries.hpp"
+#include "commit/leftover_temporaries.hpp"
 
 #include <gtest/gtest.h>
 

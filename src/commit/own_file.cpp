@@ -1,9 +1,9 @@
-#include "run/own_file.hpp"
+#include "commit/own_file.hpp"
 
 #include <cerrno>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 
 bool presentOrMissing(LineFile& file, std::string_view readingLabel) {
   const Presence presence = file.check();

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 // Gives true when the bound file is present, false when it is missing. Throws FileError with
 // the system's code when it exists but cannot be read (13 without permission, 21 for a

@@ -1,8 +1,8 @@
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
 
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

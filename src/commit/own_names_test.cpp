@@ -1,13 +1,13 @@
 // The names the own files lie under: the upper-case name first, else its first other
 // spelling in byte order; one listing serves a run, also for the files the run makes.
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

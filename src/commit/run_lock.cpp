@@ -1,8 +1,8 @@
-#include "run/run_lock.hpp"
+#include "commit/run_lock.hpp"
 
 #include <string>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // object; the system lets go of it when the process ends, however it ends.
 #pragma once
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 class RunLock {
  public:

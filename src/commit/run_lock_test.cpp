@@ -1,11 +1,11 @@
 // The lock of the working directory: one holder at a time, and free again once let go.
-#include "run/run_lock.hpp"
+#include "commit/run_lock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/file_error.hpp"
-#include "core/platform.hpp"
-#include "run/leftover_temporaries.hpp"
-#include "run/run_lock.hpp"
+#include "commit/leftover_temporaries.hpp"
+#include "commit/run_lock.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
 #include "support/binary_run.hpp"
 #include "support/file_error_code.hpp"
 #include "support/one_conference_board.hpp"

@@ -1,4 +1,4 @@
-#include "core/commit_journal.hpp"
+#include "files/commit_journal.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "core/console.hpp"
+#include "files/console.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace console {
 namespace {

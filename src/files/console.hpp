@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace console {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 
 namespace {
 

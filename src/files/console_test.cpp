@@ -1,13 +1,13 @@
 // The console: labels and values share a line, the open line is tracked for the error report,
 // and colour escapes are written only to a terminal that wants them.
-#include "core/console.hpp"
+#include "files/console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 
 #include <cerrno>
 #include <cstring>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

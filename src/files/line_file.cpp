@@ -2,13 +2,13 @@
 // reads (the run's pending version, an own file's trusted links) and closing. Reading lines
 // is in line_file_read.cpp, the presence probe in line_file_probe.cpp, writing through a
 // temporary file in line_file_write.cpp.
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 #include <cerrno>
 #include <new>
 
-#include "core/file_error.hpp"
-#include "core/pending_writes.hpp"
+#include "files/file_error.hpp"
+#include "files/pending_writes.hpp"
 
 namespace {
 

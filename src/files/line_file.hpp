@@ -21,10 +21,10 @@
 #include <optional>
 #include <string>
 
-#include "core/byte_mask.hpp"
-#include "core/file_error.hpp"
-#include "core/platform.hpp"
-#include "core/short_text.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
+#include "text/byte_mask.hpp"
+#include "text/short_text.hpp"
 
 class PendingWrites;
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 

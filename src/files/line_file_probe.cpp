@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 std::string Presence::describe() const {
   switch (state) {

@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstring>
 
-#include "core/byte_search.hpp"
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "text/byte_search.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

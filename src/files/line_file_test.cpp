@@ -1,6 +1,6 @@
 // Line files as the host's files need them: line ends, Ctrl-Z, the 255 cut, lines and numbers
 // across the read blocks, the existence probe, and the atomic replacement of written files.
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"

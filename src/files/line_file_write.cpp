@@ -3,10 +3,10 @@
 // at close(); devices and pipes are written in place.
 #include <cstring>
 
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
-#include "core/pending_writes.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "files/pending_writes.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/pending_writes.hpp"
+#include "files/pending_writes.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/commit_journal.hpp"
-#include "core/file_error.hpp"
-#include "core/path_parts.hpp"
+#include "files/commit_journal.hpp"
+#include "files/file_error.hpp"
+#include "text/path_parts.hpp"
 
 namespace {
 

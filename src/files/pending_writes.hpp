@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 class PendingWrites {
  public:

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/pending_writes.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "files/pending_writes.hpp"
 #include "support/file_error_code.hpp"
 #include "support/line_file_io.hpp"
 #include "support/temp_dir.hpp"

@@ -1,6 +1,6 @@
 // The run's pending writes: files held back until the commit, read back within the run, put
 // in place together, and dropped whole when the commit never comes or a rename fails.
-#include "core/pending_writes.hpp"
+#include "files/pending_writes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/commit_journal.hpp"
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
+#include "files/commit_journal.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
 #include "support/file_error_code.hpp"
 #include "support/line_file_io.hpp"
 #include "support/temp_dir.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/platform.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "platform/platform.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 

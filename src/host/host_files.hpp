@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
 #include "host/drive_map.hpp"
+#include "text/short_text.hpp"
 
 class HostFiles {
  public:

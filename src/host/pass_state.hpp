@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 // The bulletin's name lines. Lines are numbered from 1, as `current` is: lines[0] and
 // hidden[0] are never used.

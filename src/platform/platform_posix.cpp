@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace platform {
 namespace {

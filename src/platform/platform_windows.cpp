@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "core/cp437.hpp"
-#include "core/platform.hpp"
+#include "platform/cp437.hpp"
+#include "platform/platform.hpp"
 
 namespace platform {
 namespace {

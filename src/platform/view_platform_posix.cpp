@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "view/view_platform.hpp"
+#include "platform/view_platform.hpp"
 
 void prepareStandardStreams() {}
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "view/view_platform.hpp"
+#include "platform/view_platform.hpp"
 
 namespace {
 

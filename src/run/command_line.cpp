@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
-#include "core/pending_writes.hpp"
+#include "files/console.hpp"
+#include "files/line_file.hpp"
+#include "files/pending_writes.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

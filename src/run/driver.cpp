@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/own_names.hpp"
-#include "core/pending_writes.hpp"
-#include "core/platform.hpp"
+#include "commit/interrupted_commit.hpp"
+#include "commit/leftover_temporaries.hpp"
+#include "commit/own_file.hpp"
+#include "commit/own_names.hpp"
+#include "commit/run_lock.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "files/pending_writes.hpp"
 #include "host/host_files.hpp"
+#include "platform/platform.hpp"
 #include "run/conference_pass.hpp"
-#include "run/interrupted_commit.hpp"
-#include "run/leftover_temporaries.hpp"
-#include "run/own_file.hpp"
-#include "run/run_lock.hpp"
 #include "run/run_setup.hpp"
 
 namespace {

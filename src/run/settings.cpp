@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/own_names.hpp"
-#include "run/own_file.hpp"
+#include "commit/own_file.hpp"
+#include "commit/own_names.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 #include "support/created_settings.hpp"
 #include "support/temp_dir.hpp"
 

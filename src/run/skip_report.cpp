@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

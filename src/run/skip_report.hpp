@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 #include "host/drive_map.hpp"
 
 // `what` names the file ("listing"), `reason` ends the sentence ("is missing").

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
+#include "files/line_file.hpp"
 #include "stats/stats_file.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/short_text.hpp"
 #include "stats/day_stats.hpp"
+#include "text/short_text.hpp"
 
 struct Record {
   std::int32_t bytes = 0;

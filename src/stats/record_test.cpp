@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/file_error.hpp"
-#include "core/numbers.hpp"
+#include "files/file_error.hpp"
 #include "support/temp_dir.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

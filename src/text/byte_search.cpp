@@ -1,4 +1,4 @@
-#include "core/byte_search.hpp"
+#include "text/byte_search.hpp"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/numbers.hpp"
+#include "text/numbers.hpp"
 
 ShortText numberText(std::int32_t n) {
   // Work on the magnitude as unsigned so that the most negative value has one too.

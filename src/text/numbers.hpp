@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 // Decimal digits of `n`, a leading "-" when negative, no leading zeros, spaces or grouping.
 ShortText numberText(std::int32_t n);

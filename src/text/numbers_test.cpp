@@ -1,6 +1,6 @@
 // The number syntax shared by the settings, the conference list and the statistics files:
 // signs, decimal and "$" hexadecimal forms, the 32-bit limits and what counts as no number.
-#include "core/numbers.hpp"
+#include "text/numbers.hpp"
 
 #include <gtest/gtest.h>
 

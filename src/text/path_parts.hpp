@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 inline std::string_view directoryPart(std::string_view path) {
   std::size_t end = path.size();

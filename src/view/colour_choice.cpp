@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "view/view_platform.hpp"
+#include "platform/view_platform.hpp"
 
 bool coloursWanted(bool terminal, const char* noColor, const char* term) {
   if (!terminal) return false;

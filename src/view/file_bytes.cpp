@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "view/view_platform.hpp"
+#include "platform/view_platform.hpp"
 
 int readFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();

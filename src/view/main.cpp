@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/view_platform.hpp"
 #include "view/bulletin_decoder.hpp"
 #include "view/colour_choice.hpp"
 #include "view/file_bytes.hpp"
 #include "view/html_renderer.hpp"
 #include "view/text_renderer.hpp"
 #include "view/view_command_line.hpp"
-#include "view/view_platform.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "view/view_command_line.hpp"
 
-#include "view/view_platform.hpp"
+#include "platform/view_platform.hpp"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.hpp"
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/numbers.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 #include "host/listing_scan.hpp"
 #include "host/pass_state.hpp"
 #include "support/temp_dir.hpp"
+#include "text/numbers.hpp"
 
 // What the bulletin steps of a pass work from: the colours of a NOVLST.CFG as a first run
 // creates it, the run's date and time, and the conference with what its listing scan found.

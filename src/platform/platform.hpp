@@ -219,6 +219,7 @@ struct LocalTime {
 // The local date and time, both taken from one instant so they cannot straddle midnight.
 LocalTime readLocalClock();
 
+FileHandle standardInput();
 FileHandle standardOutput();
 FileHandle standardError();
 
@@ -236,6 +237,9 @@ bool enableColourEscapes(FileHandle file);
 // are; a Windows console gets the text as UTF-16, so that no character is split.
 bool writeConsole(FileHandle file, std::string_view text);
 
+// The same, giving 0, or the system's code of the write that failed (EIO when it names none).
+int writeAll(FileHandle file, std::string_view text);
+
 // Keeps the process running when the reader of a pipe it writes goes away: such a write then
 // fails with EPIPE instead of ending the run before its files are put in place. Windows never
 // ends a process for it.
@@ -243,6 +247,12 @@ void ignoreBrokenPipes();
 
 // The program's arguments, its name first, as UTF-8 (Windows hands them over as UTF-16).
 std::vector<std::string> programArguments(int argc, char** argv);
+
+// The arguments after the program's name, as UTF-8, with names in place of wildcards as a
+// POSIX shell hands them over: on Windows, whose shell expands none, an argument with "*" or
+// "?" in its last name is replaced by the names it matches, in byte order (names beginning
+// with "." only when the pattern does); one that matches nothing, and "/?", stay as they are.
+std::vector<std::string> expandedArguments(int argc, char** argv);
 
 // True when `argument` is this system's own way of asking a program for its help, besides
 // --help and -h: "/?" on Windows; nothing on POSIX, where "/?" is a path.

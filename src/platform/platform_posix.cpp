@@ -448,6 +448,8 @@ LocalTime readLocalClock() {
   return time;
 }
 
+FileHandle standardInput() { return STDIN_FILENO; }
+
 FileHandle standardOutput() { return STDOUT_FILENO; }
 
 FileHandle standardError() { return STDERR_FILENO; }
@@ -457,22 +459,29 @@ bool isTerminal(FileHandle file) { return file >= 0 && ::isatty(descriptor(file)
 // A terminal acts on the escapes by itself.
 bool enableColourEscapes(FileHandle) { return true; }
 
-bool writeConsole(FileHandle file, std::string_view text) {
+bool writeConsole(FileHandle file, std::string_view text) { return writeAll(file, text) == 0; }
+
+int writeAll(FileHandle file, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     std::size_t count = 0;
-    if (writeSome(file, data, left, count) != 0 || count == 0) return false;
+    if (const int error = writeSome(file, data, left, count)) return error;
+    if (count == 0) return EIO;
     data += count;
     left -= count;
   }
-  return true;
+  return 0;
 }
 
 void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
+}
+
+std::vector<std::string> expandedArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 bool isSystemHelpSwitch(std::string_view) { return false; }

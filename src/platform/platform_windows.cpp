@@ -229,17 +229,6 @@ DWORD savedConsoleMode = 0;
 
 void restoreConsoleMode() { ::SetConsoleMode(colouredConsole, savedConsoleMode); }
 
-bool writeWhole(HANDLE handle, const char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-  }
-  return true;
-}
-
 // Windows knows no FIFOs or device files among a disk's names: a disk file is a directory or
 // a regular file, anything else (a console, NUL, a pipe, a port) is a device. `mode` keeps
 // the attributes, which createTemporaryBeside() copies.
@@ -650,6 +639,8 @@ LocalTime readLocalClock() {
   return time;
 }
 
+FileHandle standardInput() { return fileOf(::GetStdHandle(STD_INPUT_HANDLE)); }
+
 FileHandle standardOutput() { return fileOf(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 FileHandle standardError() { return fileOf(::GetStdHandle(STD_ERROR_HANDLE)); }
@@ -672,9 +663,22 @@ bool enableColourEscapes(FileHandle file) {
 
 // The C runtime hands a console one byte at a time, which splits every character of more than
 // one byte; a console therefore gets the text as UTF-16, a file or pipe the bytes.
-bool writeConsole(FileHandle file, std::string_view text) {
+bool writeConsole(FileHandle file, std::string_view text) { return writeAll(file, text) == 0; }
+
+int writeAll(FileHandle file, std::string_view text) {
   const HANDLE handle = handleOf(file);
-  if (!isConsole(handle)) return writeWhole(handle, text.data(), text.size());
+  if (!isConsole(handle)) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+      std::size_t count = 0;
+      if (const int error = writeSome(file, data, left, count)) return error;
+      if (count == 0) return EIO;
+      data += count;
+      left -= count;
+    }
+    return 0;
+  }
   const std::wstring characters = wide(text);
   std::size_t done = 0;
   while (done < characters.size()) {
@@ -685,11 +689,11 @@ bool writeConsole(FileHandle file, std::string_view text) {
     DWORD written = 0;
     if (!::WriteConsoleW(handle, characters.data() + done, chunk, &written, nullptr) ||
         written == 0) {
-      return false;
+      return EIO;
     }
     done += written;
   }
-  return true;
+  return 0;
 }
 
 // Windows ends no process for writing to a pipe nobody reads: the write fails with EPIPE.
@@ -701,6 +705,50 @@ std::vector<std::string> programArguments(int, char**) {
   std::vector<std::string> arguments;
   for (int i = 0; words && i < count; ++i) arguments.push_back(narrow(words[i]));
   if (words) ::LocalFree(words);
+  return arguments;
+}
+
+namespace {
+
+// Adds the names `argument` matches to `arguments`, each with the argument's directory in
+// front as it was written, or the argument itself when it has no wildcard in its last name
+// or matches nothing.
+void addExpanded(const std::string& argument, std::vector<std::string>& arguments) {
+  const std::size_t nameStart = argument.find_last_of("\\/:") + 1;  // 0 when there is none
+  const std::string_view pattern = std::string_view(argument).substr(nameStart);
+  // "/?" asks for the help, and names no file at the root.
+  if (argument == "/?" || pattern.find_first_of("*?") == std::string_view::npos) {
+    arguments.push_back(argument);
+    return;
+  }
+  const std::string directory = argument.substr(0, nameStart);
+  std::vector<std::string> matches;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(wide(argument).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (name.front() == L'.' && pattern.front() != '.') continue;
+      matches.push_back(directory + narrow(name));
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (matches.empty()) {
+    arguments.push_back(argument);
+    return;
+  }
+  std::sort(matches.begin(), matches.end());
+  arguments.insert(arguments.end(), matches.begin(), matches.end());
+}
+
+}  // namespace
+
+std::vector<std::string> expandedArguments(int argc, char** argv) {
+  const std::vector<std::string> given = programArguments(argc, argv);
+  std::vector<std::string> arguments;
+  for (std::size_t i = 1; i < given.size(); ++i) addExpanded(given[i], arguments);
   return arguments;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/view_platform.hpp"
+#include "platform/platform.hpp"
 #include "view/bulletin_decoder.hpp"
 #include "view/colour_choice.hpp"
 #include "view/file_bytes.hpp"
@@ -14,6 +14,16 @@
 #include "view/view_command_line.hpp"
 
 namespace {
+
+// Writes `text` to standard output at once, nothing kept back; gives 0 or the system's code.
+int writeStandardOutput(const std::string& text) {
+  return platform::writeAll(platform::standardOutput(), text);
+}
+
+// The same for standard error, where a failure is not reported: there is nowhere to say so.
+void writeStandardError(const std::string& text) {
+  platform::writeAll(platform::standardError(), text);
+}
 
 // A file name fit to be shown: standard input by that name, control characters as "?" so a
 // strange name cannot steer the terminal.
@@ -36,8 +46,7 @@ void emit(const std::string& text, int& writeError) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepareStandardStreams();
-  const ViewRequest request = parseViewArguments(commandLineArguments(argc, argv));
+  const ViewRequest request = parseViewArguments(platform::expandedArguments(argc, argv));
   switch (request.action) {
     case ViewRequest::Action::kHelp:
       writeStandardOutput(viewUsageText());

@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 #include "run/driver.hpp"
 #include "support/binary_run.hpp"
+#include "support/console_capture.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/run_texts.hpp"
 #include "support/sample_board.hpp"
@@ -342,11 +343,9 @@ TEST(RunReportTest, DateOptionRunsForThatDay) {
   clock.year = 2026;
   clock.month = 3;
   clock.day = 5;
-  std::string console;
-  console::captureInto(&console);
+  ConsoleCapture console;
   runNovlst(clock);
-  console::captureInto(nullptr);
-  EXPECT_EQ(outcome.out, console);
+  EXPECT_EQ(outcome.out, console.text());
   for (const char* name : {"NOVLST.0", "NOVLST.1", "NOVLST.3", "YESTERDA.0", "YESTERDA.1",
                            "YESTERDA.3", "RECORD.0", "RECORD.1", "RECORD.3"}) {
     SCOPED_TRACE(name);

@@ -10,10 +10,18 @@
 
 #include "files/commit_journal.hpp"
 #include "files/console.hpp"
+#include "support/console_capture.hpp"
 #include "support/file_error_code.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
+
+// What reportInterruptedCommit() shows on the console.
+std::string reportedInterruptedCommit() {
+  ConsoleCapture console;
+  reportInterruptedCommit();
+  return console.take();
+}
 
 const char* const kYesterdayTemporary = ".YESTERDA.0.novlst-a8Xk2Q";
 const char* const kRecordTemporary = ".RECORD.0.novlst-a8Xk2Q";
@@ -35,10 +43,7 @@ TEST(InterruptedCommitTest, NoJournalIsNothingToDo) {
   ScopedTempDir dir;
   writeFile("RECORD.0", "old\r\n");
   completeInterruptedCommit();
-  std::string shown;
-  console::captureInto(&shown);
-  reportInterruptedCommit();
-  console::captureInto(nullptr);
+  const std::string shown = reportedInterruptedCommit();
   EXPECT_EQ(shown, "");
   EXPECT_EQ(listDirectory("."), "RECORD.0 ");
 }
@@ -46,10 +51,7 @@ TEST(InterruptedCommitTest, NoJournalIsNothingToDo) {
 TEST(InterruptedCommitTest, TheRenamesNotMadeAreMadeAndTheJournalGoes) {
   ScopedTempDir dir;
   writeKilledCommit();
-  std::string shown;
-  console::captureInto(&shown);
-  reportInterruptedCommit();
-  console::captureInto(nullptr);
+  const std::string shown = reportedInterruptedCommit();
   EXPECT_EQ(shown,
             "NOVLST.JNL holds an interrupted commit: a run first puts 2 of its 3 files in place: "
             "RECORD.0, NOVLST.0.\n");

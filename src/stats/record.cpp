@@ -67,8 +67,3 @@ Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& 
   }
   return update.record;
 }
-
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
-                    const DayStats& today) {
-  return applyRecordUpdate(conferenceNumber, planRecordUpdate(conferenceNumber, bytesToday, today));
-}

@@ -35,10 +35,3 @@ RecordUpdate planRecordUpdate(std::string_view conferenceNumber, std::int32_t by
 // file does not hold those bytes already, and gives the record after the update. Throws
 // FileError when the file cannot be written.
 Record applyRecordUpdate(std::string_view conferenceNumber, const RecordUpdate& update);
-
-// Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
-// least the stored bytes or the file is missing, unless it holds exactly the bytes it would be
-// rewritten with. Throws FileError: 106 when line 1 is not a number, the system's code when
-// the file cannot be read or written.
-Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
-                    const DayStats& today);

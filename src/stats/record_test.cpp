@@ -16,6 +16,12 @@ namespace {
 
 DayStats today(std::int32_t bytes) { return DayStats{"03-05-96", numberText(bytes), "4", "1"}; }
 
+// The record's two steps as a pass takes them: read and decide, then write.
+Record updateRecord(std::string_view conferenceNumber, std::int32_t bytesToday,
+                    const DayStats& day) {
+  return applyRecordUpdate(conferenceNumber, planRecordUpdate(conferenceNumber, bytesToday, day));
+}
+
 std::string describe(const Record& r) {
   return numberText(r.bytes).str() + "|" + r.bytesText.str() + "|" + r.files.str() + "|" +
          r.date.str() + "|" + r.nuked.str();

@@ -1,4 +1,4 @@
-// The bulletin step where only POSIX can set the scene: a bulletin that is a link to a device
+// The bulletin of a pass where only POSIX can set the scene: a bulletin that is a link to a device
 // that takes no byte (/dev/full), a record whose permission bits refuse a run as user 65534.
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -8,20 +8,20 @@
 #include <functional>
 #include <string>
 
-#include "support/bulletin_step.hpp"
+#include "support/bulletin_pass.hpp"
 
 namespace {
 
-TEST_F(BulletinStepTest, AFullDiskEndsTheRunWith101) {
+TEST_F(BulletinPassTest, AFullDiskEndsTheRunWith101) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available here";
   writeFile("YESTERDA.3", kStoredHistory);
   writeFile("RECORD.3", kStoredRecord);
   ASSERT_EQ(::symlink("/dev/full", "NOVLST.3"), 0);
   addEntry("A.ZIP", "1000");
-  EXPECT_EQ(failureCode(*run_), 101);
+  EXPECT_EQ(failureCode(), 101);
   EXPECT_EQ(readFile("YESTERDA.3"), kNewHistory);
   EXPECT_EQ(readFile("RECORD.3"), kNewRecord);
-  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 ");
+  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 board ");
   char target[64] = {};
   EXPECT_EQ(::readlink("NOVLST.3", target, sizeof target - 1), 9);
   EXPECT_STREQ(target, "/dev/full");
@@ -46,7 +46,7 @@ int exitStatusUnprivileged(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-TEST_F(BulletinStepTest, AReadOnlyRecordEndsTheRunBeforeItIsTouched) {
+TEST_F(BulletinPassTest, AReadOnlyRecordEndsTheRunBeforeItIsTouched) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
   writeFile("YESTERDA.3", kStoredHistory);
   writeFile("RECORD.3", kStoredRecord);
@@ -55,17 +55,13 @@ TEST_F(BulletinStepTest, AReadOnlyRecordEndsTheRunBeforeItIsTouched) {
   ASSERT_EQ(::chmod("NOVLST.3", 0666), 0);
   ASSERT_EQ(::chmod("RECORD.3", 0444), 0);
   addEntry("A.ZIP", "1000");
-  const int status = exitStatusUnprivileged([this] {
-    std::string childConsole;
-    console::captureInto(&childConsole);
-    return failureCode(*run_);
-  });
+  const int status = exitStatusUnprivileged([this] { return failureCode(); });
   if (status == kCouldNotDrop) GTEST_SKIP() << "cannot run as user 65534 here";
   EXPECT_EQ(status, 13);  // EACCES
   EXPECT_EQ(readFile("YESTERDA.3"), kNewHistory);
   EXPECT_EQ(readFile("RECORD.3"), kStoredRecord);
   EXPECT_EQ(readFile("NOVLST.3"), "yesterday's bulletin\r\n");
-  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 ");
+  EXPECT_EQ(listDirectory("."), "NOVLST.3 RECORD.3 YESTERDA.3 board ");
 }
 
 }  // namespace

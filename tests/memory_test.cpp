@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
-#include "support/timed_run.hpp"
 
 namespace {
 
@@ -98,10 +98,9 @@ TEST(MemoryTest, AHundredMegabyteConferenceFileTakesLittleMemory) {
   main.push_back("CONF.DAT");
   put("PCBOARD.DAT", crlf(main));
 
-  TimedRunRequest request;
+  ProcessRequest request = novlstRequest({"--date", "2026-03-05"});
   request.directory = directory;
-  request.arguments = {"--date", "2026-03-05"};
-  const TimedRunResult result = timedRun(request);
+  const ProcessResult result = runProcess(request);
   ASSERT_EQ(result.status, 0) << result.err;
   for (const std::string& number : list) {
     EXPECT_NE(readFile(directory + "/NOVLST." + number).find("F" + number + ".ZIP"),

@@ -13,8 +13,8 @@
 #include "commit/run_lock.hpp"
 #include "files/file_error.hpp"
 #include "platform/platform.hpp"
-#include "support/binary_run.hpp"
 #include "support/file_error_code.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
 
@@ -92,7 +92,7 @@ TEST(WindowsLockTest, ARunEndsWithTheLockFilesProblemAndTouchesNothing) {
   writeOneConferenceBoard();
   std::filesystem::create_directory("NOVLST.LCK");
   const auto before = snapshot();
-  const Outcome refused = runBinary({"--date", "2026-03-05"});
+  const ProcessResult refused = runBinary({"--date", "2026-03-05"});
   EXPECT_EQ(refused.status, EISDIR);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree and fails on a copy of it with an include planted that
-# climbs: a core file that includes the driver's layer, a host file that includes the writer's.
+# climbs: in each layer a file that includes a layer above it, and a viewer file that includes
+# the line files. (tests/layer_build_test.sh plants climbs in the build.)
 set -euo pipefail
 source_dir=$1
 check="$source_dir/.ci/check-layers"

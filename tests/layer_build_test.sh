@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The build keeps the layers as the include check does: in a copy of the tree, the libraries of
 # the lower layers and the viewer build, and each fails to build once an include that climbs is
-# planted in one of its files (a source file, or a header its sources include), naming the
-# planted file as one it cannot find. Arguments: the source directory, then the C++ compiler.
+# planted in one of its files (a source file or a header), naming the planted file as one it
+# cannot find. Each header is also compiled on its own, so that a climb in one that no source
+# of its layer includes (text/byte_mask.hpp) fails too. Arguments: the source directory, then
+# the C++ compiler.
 set -euo pipefail
 source_dir=$1
 compiler=${2:-c++}
@@ -16,12 +18,14 @@ cmake -S "$scratch" -B "$scratch/build" -DNOVLST_TESTS=OFF -DCMAKE_CXX_COMPILER=
 
 build() { cmake --build "$scratch/build" -j4 --target "$@" 2>&1; }
 
-targets=(novlst_platform novlst_text novlst_files novlst_commit novlst_host novlst_view_lib)
+targets=(novlst_platform novlst_text novlst_text_headers novlst_files novlst_commit novlst_host
+         novlst_view_lib)
 output=$(build "${targets[@]}") || { echo "$output"; echo "the copy does not build as it is"; exit 1; }
 
 for plant in "novlst_platform:platform/cp437.cpp:text/short_text.hpp" \
              "novlst_text:text/numbers.cpp:files/file_error.hpp" \
              "novlst_files:files/line_file.hpp:commit/own_names.hpp" \
+             "novlst_text_headers:text/byte_mask.hpp:files/file_error.hpp" \
              "novlst_host:host/drive_map.cpp:stats/history.hpp" \
              "novlst_view_lib:view/bulletin_decoder.cpp:files/line_file.hpp"; do
   IFS=: read -r target file include <<<"$plant"

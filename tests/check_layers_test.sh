@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check passes on the tree and fails on a copy of it with an include planted that
-# climbs: a core file that includes the driver's layer, a host file that includes the writer's.
+# climbs: in each layer a file that includes a layer above it, and a viewer file that includes
+# the line files. (tests/layer_build_test.sh plants climbs in the build.)
 set -euo pipefail
 source_dir=$1
 check="$source_dir/.ci/check-layers"
@@ -8,8 +9,10 @@ check="$source_dir/.ci/check-layers"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for plant in "core/numbers.hpp:run/settings.hpp" "host/drive_map.hpp:bulletin/macros.hpp" \
-             "stats/history.hpp:run/driver.hpp" "view/main.cpp:host/drive_map.hpp"; do
+for plant in "text/numbers.hpp:run/settings.hpp" "platform/cp437.cpp:text/short_text.hpp" \
+             "files/line_file.hpp:commit/own_names.hpp" "commit/own_file.hpp:host/drive_map.hpp" \
+             "host/drive_map.hpp:bulletin/macros.hpp" "stats/history.hpp:run/driver.hpp" \
+             "view/main.cpp:files/line_file.hpp"; do
   file=${plant%%:*}
   include=${plant#*:}
   rm -rf "$scratch/src"

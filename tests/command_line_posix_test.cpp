@@ -1,20 +1,14 @@
 // The built binary where only POSIX can set the scene: a file size limit that plays a full
 // disk, and a pseudo-terminal that shows the colours it writes to a terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "support/argument_vector.hpp"
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
@@ -23,57 +17,19 @@ namespace {
 
 // Runs the binary with standard output and standard error on a pseudo-terminal set to pass
 // bytes unchanged, and `environment` added. Gives the exit status and all the terminal got.
-Outcome runBinaryOnTerminal(const std::vector<std::pair<const char*, const char*>>& environment,
-                            const std::vector<std::string>& arguments = {}) {
-  Outcome outcome;
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return outcome;
-  const std::string terminalName = ::ptsname(master);
-  const pid_t child = ::fork();
-  if (child < 0) return outcome;
-  if (child == 0) {
-    ::setsid();
-    const int terminal = ::open(terminalName.c_str(), O_RDWR);
-    if (terminal < 0) ::_exit(126);
-    termios settings;
-    ::tcgetattr(terminal, &settings);
-    ::cfmakeraw(&settings);
-    ::tcsetattr(terminal, TCSANOW, &settings);
-    ::dup2(terminal, STDOUT_FILENO);
-    ::dup2(terminal, STDERR_FILENO);
-    ::close(terminal);
-    ::close(master);
-    ::unsetenv("NO_COLOR");
-    ::unsetenv("TERM");
-    for (const auto& [name, value] : environment) ::setenv(name, value, 1);
-    std::vector<std::string> words = {NOVLST_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv = argumentVector(words);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+ProcessResult runBinaryOnTerminal(
+    const std::vector<std::pair<const char*, const char*>>& environment,
+    const std::vector<std::string>& arguments = {}) {
+  ProcessRequest request = novlstRequest(arguments);
+  request.environment = {{"NO_COLOR", std::nullopt}, {"TERM", std::nullopt}};
+  for (const auto& [name, value] : environment) request.environment.emplace_back(name, value);
+  request.terminal = true;
+  request.errorOnTerminal = true;
+  try {
+    return runProcess(request);
+  } catch (const std::runtime_error&) {
+    return ProcessResult{};  // no pseudo-terminal: status -1
   }
-  // Holding the terminal open here keeps what the child wrote readable after it has exited.
-  const int holder = ::open(terminalName.c_str(), O_RDWR | O_NOCTTY);
-  int status = 0;
-  bool exited = false;
-  for (int waited = 0; waited < 600; ++waited) {
-    exited = exited || ::waitpid(child, &status, WNOHANG) == child;
-    pollfd fd = {master, POLLIN, 0};
-    if (::poll(&fd, 1, exited ? 0 : 50) <= 0) {
-      if (exited) break;
-      continue;
-    }
-    char buffer[4096];
-    const ssize_t count = ::read(master, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    outcome.out.append(buffer, static_cast<std::size_t>(count));
-  }
-  if (holder >= 0) ::close(holder);
-  ::close(master);
-  if (!exited) exited = ::waitpid(child, &status, 0) == child;
-  if (exited && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  return outcome;
 }
 
 class PosixCommandLineTest : public ::testing::Test {
@@ -84,20 +40,22 @@ class PosixCommandLineTest : public ::testing::Test {
 // The help's examples are a Unix shell's; "/?", Windows' way of asking for help, is no option
 // here but an argument the run refuses.
 TEST_F(PosixCommandLineTest, HelpShowsShellExamplesAndSlashQuestionIsNoOption) {
-  const Outcome help = runBinary({"--help"});
+  const ProcessResult help = runBinary({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* example : {"--drive C=/srv/bbs/c", "--date \"$(date -d yesterday +%F)\""}) {
     EXPECT_NE(help.out.find(example), std::string::npos) << example << "\n" << help.out;
   }
   EXPECT_EQ(help.out.find("Get-Date"), std::string::npos) << help.out;
-  const Outcome slash = runBinary({"/?"});
+  const ProcessResult slash = runBinary({"/?"});
   EXPECT_EQ(slash.status, 2);
   EXPECT_EQ(slash.out, "");
   EXPECT_EQ(slash.err, "novlst: unexpected argument '/?' (try novlst --help)\n");
 }
 
 TEST_F(PosixCommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
-  const Outcome outcome = runBinary({}, {.fileSizeLimit = 100});
+  ProcessRequest request = novlstRequest({});
+  request.fileSizeLimit = 100;
+  const ProcessResult outcome = runProcess(request);
   EXPECT_EQ(outcome.status, 101);
   EXPECT_EQ(outcome.err.rfind("novlst: error 101: ", 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CFG"), std::string::npos) << outcome.err;
@@ -105,7 +63,8 @@ TEST_F(PosixCommandLineTest, ExitsWith101WhenTheDiskTakesNoMore) {
   EXPECT_EQ(outcome.out, kBanner + "Creating novlst.cfg                      \n");
   EXPECT_EQ(listDirectory("."), "") << "neither a part of the file nor its temporary stays";
   // The label stands alone before the error in one pipe too.
-  const Outcome together = runBinary({}, {.fileSizeLimit = 100}, {.wrapper = {}, .onePipe = true});
+  request.onePipe = true;
+  const ProcessResult together = runProcess(request);
   EXPECT_EQ(together.out, outcome.out + outcome.err);
 }
 
@@ -115,7 +74,7 @@ const std::string kLightBlue = "\x1b[94m";
 const std::string kDefault = "\x1b[39m";
 
 TEST_F(PosixCommandLineTest, ColoursATerminalAndRestoresItsDefault) {
-  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  const ProcessResult outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
   if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
   EXPECT_EQ(outcome.status, 1);  // a first run: no bulletin
   EXPECT_EQ(outcome.out, "\n" + kLightBlue + "             Newarrivals build 0.970\n\n" +
@@ -127,7 +86,7 @@ TEST_F(PosixCommandLineTest, ColoursATerminalAndRestoresItsDefault) {
 
 TEST_F(PosixCommandLineTest, RestoresTheTerminalsColourAfterAFatalError) {
   writeFile("NOVLST.CFG", kInvalidHeight);
-  const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
+  const ProcessResult outcome = runBinaryOnTerminal({{"TERM", "xterm"}});
   if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
   EXPECT_EQ(outcome.status, 106);
   EXPECT_EQ(outcome.out,
@@ -142,7 +101,7 @@ TEST_F(PosixCommandLineTest, WritesNoColoursToATerminalThatAsksForNone) {
        std::vector<std::pair<const char*, const char*>>{{"NO_COLOR", "1"}, {"TERM", "dumb"}}) {
     SCOPED_TRACE(std::string(variable.first) + "=" + variable.second);
     ScopedTempDir fresh;
-    const Outcome outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
+    const ProcessResult outcome = runBinaryOnTerminal({{"TERM", "xterm"}, variable});
     if (outcome.status == 126 || outcome.status == -1) GTEST_SKIP() << "no pseudo-terminal";
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, firstRunOnTerminal());
@@ -174,7 +133,7 @@ TEST_F(PosixCommandLineTest, OnePipeGetsWhatATerminalShows) {
     SCOPED_TRACE(dryRun ? "dry run" : "run");
     std::vector<std::string> arguments = {"--date", "2026-03-05"};
     if (dryRun) arguments.push_back("--dry-run");
-    Outcome shown;
+    ProcessResult shown;
     {
       ScopedTempDir board;
       writeBoardOfManyConferences();
@@ -183,7 +142,7 @@ TEST_F(PosixCommandLineTest, OnePipeGetsWhatATerminalShows) {
     if (shown.status == 126 || shown.status == -1) GTEST_SKIP() << "no pseudo-terminal";
     ScopedTempDir board;
     writeBoardOfManyConferences();
-    const Outcome piped = runBinary(arguments, {}, {.wrapper = {}, .onePipe = true});
+    const ProcessResult piped = runBinaryInOnePipe(arguments);
     EXPECT_EQ(piped.status, shown.status);
     // The dry run's lines fill more than one block.
     if (dryRun) {

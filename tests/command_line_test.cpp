@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.hpp"
-#include "support/binary_run.hpp"
+#include "platform/platform.hpp"
+#include "support/novlst_run.hpp"
 #include "support/run_texts.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
@@ -23,7 +23,7 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
   // Settings that would end a run: the help must not even read them.
   writeFile("NOVLST.CFG", kInvalidHeight);
-  const Outcome help = runBinary({"--help"});
+  const ProcessResult help = runBinary({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: novlst", 0), 0u) << help.out;
@@ -42,7 +42,7 @@ TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
       << "status 1 of a dry run is described";
   EXPECT_NE(help.out.find("X:=DIR"), std::string::npos);
   EXPECT_EQ(help.out.find('\x1b'), std::string::npos);
-  const Outcome shortHelp = runBinary({"-h"});
+  const ProcessResult shortHelp = runBinary({"-h"});
   EXPECT_EQ(shortHelp.status, 0);
   EXPECT_EQ(shortHelp.out, help.out);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
@@ -50,7 +50,7 @@ TEST_F(CommandLineTest, HelpDescribesTheFilesAndTouchesNone) {
 }
 
 TEST_F(CommandLineTest, VersionPrintsTheProgramsNameAndVersionOnly) {
-  const Outcome version = runBinary({"--version"});
+  const ProcessResult version = runBinary({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "novlst 0.970\n");
   EXPECT_EQ(version.err, "");
@@ -83,7 +83,7 @@ TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
                                                       {"--drive", "C=.", "--frobnicate"}};
   for (const auto& arguments : rows) {
     SCOPED_TRACE("arguments \"" + arguments[0] + "\" ... \"" + arguments.back() + "\"");
-    const Outcome outcome = runBinary(arguments);
+    const ProcessResult outcome = runBinary(arguments);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     ASSERT_FALSE(outcome.err.empty());
@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, RefusesAnyOtherArgumentWithOneLine) {
 }
 
 TEST_F(CommandLineTest, FirstRunWritesPlainTextWhenNotOnATerminal) {
-  const Outcome outcome = runBinary({});
+  const ProcessResult outcome = runBinary({});
   EXPECT_EQ(outcome.status, 1);  // the default PCBOARD.DAT is missing: no bulletin
   EXPECT_EQ(outcome.out, kFirstRun);
   // Where the settings were made, and what to edit: a first run in the wrong directory.
@@ -120,7 +120,7 @@ TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
   };
   for (const auto& arguments : forms) {
     SCOPED_TRACE(arguments[0] + " " + arguments[1]);
-    const Outcome outcome = runBinary(arguments);
+    const ProcessResult outcome = runBinary(arguments);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     for (const char* name : {"Main Board", "Games", "Utilities"}) {
@@ -134,7 +134,7 @@ TEST_F(CommandLineTest, DriveMapsTheBoardsDosPathsInBothForms) {
 
 TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
   writeFile("NOVLST.CFG", kInvalidHeight);
-  const Outcome outcome = runBinary({});
+  const ProcessResult outcome = runBinary({});
   EXPECT_EQ(outcome.status, 106);
   EXPECT_EQ(outcome.err,
             "novlst: error 106: invalid number \"x5\" on line 6 of NOVLST.CFG (read as "
@@ -146,7 +146,7 @@ TEST_F(CommandLineTest, FatalErrorEndsTheOpenLineAndExitsWithItsCode) {
 
 TEST_F(CommandLineTest, ExitsWithTheSystemsCodeWhenTheListIsADirectory) {
   ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CNF"));
-  const Outcome outcome = runBinary({});
+  const ProcessResult outcome = runBinary({});
   EXPECT_EQ(outcome.status, 21);
   EXPECT_EQ(outcome.err.rfind(createdSettingsNote(), 0), 0u) << outcome.err;
   EXPECT_NE(outcome.err.find("NOVLST.CNF"), std::string::npos) << outcome.err;

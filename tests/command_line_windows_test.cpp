@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // a board's drive copied to a Windows folder, yesterday's date worked out by PowerShell.
 TEST(WindowsCommandLineTest, SlashQuestionIsHelpWithWindowsExamples) {
   ScopedTempDir dir;
-  const Outcome help = runBinary({"--help"});
+  const ProcessResult help = runBinary({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* example : {"--drive C=D:\\BBS\\C", "in PowerShell:",
                               "--date (Get-Date).AddDays(-1).ToString('yyyy-MM-dd')"}) {
@@ -21,12 +21,12 @@ TEST(WindowsCommandLineTest, SlashQuestionIsHelpWithWindowsExamples) {
   for (const char* posix : {"$(", "/srv/"}) {
     EXPECT_EQ(help.out.find(posix), std::string::npos) << posix << "\n" << help.out;
   }
-  const Outcome slash = runBinary({"/?"});
+  const ProcessResult slash = runBinary({"/?"});
   EXPECT_EQ(slash.status, 0);
   EXPECT_EQ(slash.err, "");
   EXPECT_EQ(slash.out, help.out);
   // It stands alone, as --help does.
-  const Outcome mixed = runBinary({"--dry-run", "/?"});
+  const ProcessResult mixed = runBinary({"--dry-run", "/?"});
   EXPECT_EQ(mixed.status, 2);
   EXPECT_EQ(mixed.out, "");
   EXPECT_EQ(mixed.err, "novlst: /? stands alone (try novlst --help)\n");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
@@ -39,7 +39,7 @@ TEST(EditorFilesTest, AUtf8MarkAtTheStartOfAFileReadAsLinesIsSkipped) {
     ScopedTempDir dir;
     writeOneConferenceBoard();
     prefixWithMark(file);
-    const Outcome outcome = runBinary({"--date", "2026-03-05"});
+    const ProcessResult outcome = runBinary({"--date", "2026-03-05"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, kBanner + kReadingBoth + kBulletinPass);
     EXPECT_EQ(outcome.err, "");
@@ -85,7 +85,7 @@ TEST(EditorFilesTest, AUtf16OwnFileEndsTheRunAndAUtf16HostFileSkipsTheConference
       SCOPED_TRACE(dryRun ? "dry run" : "run");
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       EXPECT_EQ(outcome.status, row.status);
       EXPECT_EQ(outcome.out, kBanner + row.out);
       EXPECT_EQ(outcome.err, row.err);
@@ -99,7 +99,7 @@ TEST(EditorFilesTest, TemplatesKeepTheirBytes) {
   ScopedTempDir dir;
   writeOneConferenceBoard();
   writeFile("NOVLST.TOP", kMark + "Top\r\n");
-  const Outcome outcome = runBinary({"--date", "2026-03-05"});
+  const ProcessResult outcome = runBinary({"--date", "2026-03-05"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(readFile("NOVLST.0").substr(0, 8), kMark + "Top\r\n");
 }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/directory_run.hpp"
+#include "support/process_run.hpp"
 #include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
@@ -106,9 +106,9 @@ std::optional<std::string> contentOf(const std::string& path) {
 // Runs the binary in `directory` with `environment` added to the test's own. `unprivileged`
 // runs its copy that others can reach as user and group 65534 (the caller has checked that
 // setpriv can do that).
-DirectoryRun runBinary(const std::string& directory,
-                       const std::map<std::string, std::string>& environment,
-                       bool unprivileged = false) {
+ProcessResult runBinary(const std::string& directory,
+                        const std::map<std::string, std::string>& environment,
+                        bool unprivileged = false) {
   if (!unprivileged) return runInDirectory(directory, {NOVLST_BINARY}, environment);
   return runInDirectory(directory,
                         {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
@@ -140,7 +140,7 @@ class FaultInjectionTest : public ::testing::Test {
     const std::string clean = root_.path() + "/clean";
     makeInstallation(clean);
     const std::string counts = root_.path() + "/counts";
-    const DirectoryRun outcome =
+    const ProcessResult outcome =
         runBinary(clean, faultEnvironment({{"NOVLST_FAULT_COUNT_FILE", counts}}));
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     for (const std::string& name : kOutputs) {
@@ -279,7 +279,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
       for (long k = 1; k <= count; ++k) {
         SCOPED_TRACE(std::string(failure.errnoName) + " on " + kind + " call " + std::to_string(k));
         makeInstallation(directory);
-        const DirectoryRun outcome =
+        const ProcessResult outcome =
             runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", kind},
                                                    {"NOVLST_FAULT_AT", std::to_string(k)},
                                                    {"NOVLST_FAULT_ERRNO", failure.errnoName}}));
@@ -318,7 +318,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsTheRunWithEachConferenceWholeOrUn
         EXPECT_EQ(fileExists(directory + "/NOVLST.JNL"), journalLeft);
         if (journalLeft) {
           // The next run puts the rest in place before anything else, then runs as usual.
-          const DirectoryRun next = runBinary(directory, {});
+          const ProcessResult next = runBinary(directory, {});
           EXPECT_EQ(next.status, 0) << next.err;
           EXPECT_EQ(next.err.rfind("novlst: completed the interrupted commit of NOVLST.JNL: ", 0),
                     0u)
@@ -354,7 +354,7 @@ TEST_F(FaultInjectionTest, AConferenceListedTwiceKeepsItsFirstPassWhenTheSecondF
     SCOPED_TRACE("full disk at write " + std::to_string(k));
     makeInstallation(directory);
     writeFile(directory + "/NOVLST.CNF", crlf({"0", "0"}));
-    const DirectoryRun outcome =
+    const ProcessResult outcome =
         runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
                                                {"NOVLST_FAULT_AT", std::to_string(k)}}));
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
@@ -371,7 +371,7 @@ TEST_F(FaultInjectionTest, WritesThatTakeOnlyPartOfTheirBytesAreCompleted) {
   for (long k = 1; k <= calls_.at("write"); ++k) {
     SCOPED_TRACE("short write " + std::to_string(k));
     makeInstallation(directory);
-    const DirectoryRun outcome =
+    const ProcessResult outcome =
         runBinary(directory, faultEnvironment({{"NOVLST_FAULT_CALLS", "write"},
                                                {"NOVLST_FAULT_AT", std::to_string(k)},
                                                {"NOVLST_FAULT_SHORT", "1"}}));
@@ -409,7 +409,7 @@ TEST_F(FaultInjectionTest, AHostFileIsOpenedOnceForItsProbeAndItsReading) {
     SCOPED_TRACE(std::string(row.path) + " " + row.errnoName + " at open " + row.failingOpen +
                  (row.unlink ? " (removed)" : ""));
     makeInstallation(directory);
-    const DirectoryRun outcome = runBinary(
+    const ProcessResult outcome = runBinary(
         directory, faultEnvironment({{"NOVLST_FAULT_OPEN_PATH", row.path},
                                      {"NOVLST_FAULT_AT", row.failingOpen},
                                      {"NOVLST_FAULT_ERRNO", row.errnoName},
@@ -476,7 +476,7 @@ TEST_F(FaultInjectionTest, FilesTheRunMayNotReadOrWrite) {
       ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::chmod((directory + "/" + row.file).c_str(), row.mode), 0);
-    const DirectoryRun outcome = runBinary(directory, {}, root);
+    const ProcessResult outcome = runBinary(directory, {}, root);
     if (today() != date_) GTEST_SKIP() << "the date changed during the test";
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_NE(outcome.out.find(row.console), std::string::npos) << outcome.out;
@@ -514,7 +514,7 @@ TEST_F(FaultInjectionTest, ADirectoryThatTakesNoNewFileKeepsEveryFile) {
   } else {
     ASSERT_EQ(::chmod(directory.c_str(), 0555), 0);
   }
-  const DirectoryRun outcome = runBinary(directory, {}, root);
+  const ProcessResult outcome = runBinary(directory, {}, root);
   ::chmod(directory.c_str(), 0755);
   if (today() != date_) GTEST_SKIP() << "the date changed during the test";
   EXPECT_EQ(outcome.status, EACCES) << outcome.err;

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 #include "run/driver.hpp"
+#include "support/console_capture.hpp"
 #include "support/created_settings.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
@@ -83,14 +84,14 @@ class FirstRunTest : public ::testing::Test {
  protected:
   RunResult run() {
     RunResult result;
-    console::captureInto(&result.console);
+    ConsoleCapture console;
     try {
       result.status = runNovlst(clock_);
     } catch (const FileError& error) {
       result.code = error.code();
       result.path = error.path();
     }
-    console::captureInto(nullptr);
+    result.console = console.take();
     return result;
   }
 

@@ -16,16 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "core/commit_journal.hpp"
-#include "support/directory_run.hpp"
+#include "files/commit_journal.hpp"
+#include "support/process_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 #include "support/two_day_board.hpp"
 
 namespace {
 
-DirectoryRun runOn(const std::string& directory, const std::string& day,
-                   std::vector<std::string> more = {}) {
+ProcessResult runOn(const std::string& directory, const std::string& day,
+                    std::vector<std::string> more = {}) {
   std::vector<std::string> words = {NOVLST_BINARY, "--date", day};
   words.insert(words.end(), more.begin(), more.end());
   return runInDirectory(directory, words);
@@ -77,7 +77,7 @@ class KilledCommitTest : public ::testing::Test {
   }
 
   // Installs the board and kills its first-day run at its `k`-th rename, before the call.
-  DirectoryRun killAtRename(const std::string& directory, const std::string& call, int k) {
+  ProcessResult killAtRename(const std::string& directory, const std::string& call, int k) {
     install(directory, board_);
     return runInDirectory(
         directory, {"strace", "-o", "/dev/null", "-e", "trace=" + call, "-e",
@@ -102,11 +102,11 @@ TEST_F(KilledCommitTest, AKillAtEveryRenameOfTheCommitLandsWholeAtTheNextDaysRun
   const std::string call = renames.front().first;
   for (int k = 1; k <= static_cast<int>(renames.size()); ++k) {
     SCOPED_TRACE("killed at rename " + std::to_string(k));
-    const DirectoryRun killed = killAtRename(directory, call, k);
+    const ProcessResult killed = killAtRename(directory, call, k);
     EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.err;
     // Before its journal is in place the run changed nothing; after it, the journal stays.
     EXPECT_EQ(fileExists(directory + "/" + kJournal), k > 1);
-    const DirectoryRun next = runOn(directory, kSecondDay);
+    const ProcessResult next = runOn(directory, kSecondDay);
     EXPECT_EQ(next.status, 0) << next.err;
     if (k == 1) {
       EXPECT_EQ(next.err, "");
@@ -136,7 +136,7 @@ TEST_F(KilledCommitTest, ADryRunTellsOfAJournalAndLeavesIt) {
   const Files left = contentsOf(directory);
   ASSERT_EQ(left.count(kJournal), 1u);
   const std::string temporaries = temporaryNames(directory);
-  const DirectoryRun checked = runOn(directory, kSecondDay, {"--dry-run"});
+  const ProcessResult checked = runOn(directory, kSecondDay, {"--dry-run"});
   EXPECT_NE(
       checked.out.find("NOVLST.JNL holds an interrupted commit: a run first puts " +
                        std::to_string(3 * kConferences - 1) + " of its " +
@@ -249,7 +249,7 @@ TEST(PlantedJournalTest, AJournalNoRunOfTheSysopsLeftIsRefusedAndNothingIsWritte
     }
     const Files before = contentsOf(directory);
     for (const bool dryRun : {true, false}) {
-      const DirectoryRun outcome =
+      const ProcessResult outcome =
           runOn(directory, kFirstDay,
                 dryRun ? std::vector<std::string>{"--dry-run"} : std::vector<std::string>{});
       EXPECT_EQ(outcome.status, row.status) << outcome.err;
@@ -280,14 +280,14 @@ TEST(PlantedJournalTest, ARenameBesideTheTargetOfAnOwnLinkIsCompleted) {
             journalOf({{".RECORD.0.novlst-Q2kX8a", "RECORD.0"},
                        {"../bulletins/.NEWFILES.novlst-Q2kX8a", "../bulletins/NEWFILES"},
                        {".YESTERDA.0.novlst-Q2kX8a", "YESTERDA.0"}}));
-  const DirectoryRun checked = runOn(directory, kFirstDay, {"--dry-run"});
+  const ProcessResult checked = runOn(directory, kFirstDay, {"--dry-run"});
   EXPECT_NE(checked.out.find("NOVLST.JNL holds an interrupted commit: a run first puts 2 of its "
                              "3 files in place: ../bulletins/NEWFILES, YESTERDA.0.\n"),
             std::string::npos)
       << checked.out << checked.err;
   EXPECT_EQ(readFile(bulletins + "/NEWFILES"), "old\r\n");
   // A run completes it before it reads anything: the day's run then starts from there.
-  const DirectoryRun outcome = runOn(directory, kFirstDay);
+  const ProcessResult outcome = runOn(directory, kFirstDay);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err,
             "novlst: completed the interrupted commit of NOVLST.JNL: 2 of 3 files put in place "
@@ -317,7 +317,7 @@ TEST(PlantedJournalTest, AJournalOfAnotherUserIsRefused) {
       ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
     }
     const Files before = contentsOf(directory);
-    const DirectoryRun outcome = runOn(directory, kFirstDay);
+    const ProcessResult outcome = runOn(directory, kFirstDay);
     if (directoryOwner) {
       EXPECT_EQ(outcome.status, 0) << outcome.err;
       EXPECT_FALSE(fileExists(journal));

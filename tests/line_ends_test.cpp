@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 #include "run/driver.hpp"
+#include "support/console_capture.hpp"
 #include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
@@ -29,11 +30,9 @@ void installBoard() {
 // The console and the files a run at 12-22-26 21:30:05 leaves.
 std::vector<std::string> runAndCollect() {
   const ClockReading clock = eveningOf(2026, 12, 22);
-  std::string console;
-  console::captureInto(&console);
+  ConsoleCapture console;
   runNovlst(clock);
-  console::captureInto(nullptr);
-  std::vector<std::string> results = {console};
+  std::vector<std::string> results = {console.take()};
   for (const std::string& file : kWrittenFiles) results.push_back(readFile(file));
   return results;
 }

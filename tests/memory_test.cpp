@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
-#include "support/timed_run.hpp"
 
 namespace {
 
@@ -99,10 +99,9 @@ TEST(MemoryTest, AHundredMegabyteConferenceFileTakesLittleMemory) {
   main.push_back("CONF.DAT");
   put("PCBOARD.DAT", crlf(main));
 
-  TimedRunRequest request;
+  ProcessRequest request = novlstRequest({"--date", "2026-03-05"});
   request.directory = directory;
-  request.arguments = {"--date", "2026-03-05"};
-  const TimedRunResult result = timedRun(request);
+  const ProcessResult result = runProcess(request);
   ASSERT_EQ(result.status, 0) << result.err;
   for (const std::string& number : list) {
     EXPECT_NE(readFile(directory + "/NOVLST." + number).find("F" + number + ".ZIP"),
@@ -144,10 +143,10 @@ TEST(MemoryTest, ABoardOfAllConferencesTakesLittleMemory) {
   main.push_back("CONF.DAT");
   put("PCBOARD.DAT", crlf(main));
 
-  TimedRunRequest request;
+  ProcessRequest request = novlstRequest({"--date", "2026-03-05"});
   request.directory = directory;
-  request.arguments = {"--date", "2026-03-05"};
-  const TimedRunResult result = timedRun(request, std::chrono::seconds(120));
+  request.limit = std::chrono::seconds(120);
+  const ProcessResult result = runProcess(request);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(readFile(directory + "/NOVLST.32767").find("A.ZIP"), std::string::npos);
   EXPECT_EQ(readFile(directory + "/YESTERDA.32767").substr(0, 10), "03-05-26\r\n");

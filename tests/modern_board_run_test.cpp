@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "support/binary_run.hpp"
-#include "support/directory_run.hpp"
+#include "support/novlst_run.hpp"
+#include "support/process_run.hpp"
 #include "support/file_base.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/scratch_copy.hpp"
@@ -46,7 +46,7 @@ void writeBoard() {
   writeMainFileBase();
 }
 
-Outcome runInTokyo(std::vector<std::string> arguments) {
+ProcessResult runInTokyo(std::vector<std::string> arguments) {
   ScopedTimeZone tokyo("Asia/Tokyo");
   return runBinary(std::move(arguments));
 }
@@ -57,7 +57,7 @@ TEST(ModernBoardRunTest, ARunCountsTheLocalDayAndLeavesTheBoardAsItWas) {
   ScopedTempDir dir;
   writeBoard();
   const auto boardBefore = snapshot();
-  const Outcome run = runInTokyo({"--date", "2026-03-05"});
+  const ProcessResult run = runInTokyo({"--date", "2026-03-05"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, kBanner +
                          "Reading novlst.cfg                       DONE.\n"
@@ -88,7 +88,7 @@ TEST(ModernBoardRunTest, ARunCountsTheLocalDayAndLeavesTheBoardAsItWas) {
   EXPECT_EQ(boardAfter, boardBefore);
 
   // The next day the record of more than 32 bits stands against a smaller day.
-  const Outcome next = runInTokyo({"--date", "2026-03-06"});
+  const ProcessResult next = runInTokyo({"--date", "2026-03-06"});
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(readFile("RECORD.0"), "5368709144\r\n3\r\n03-05-26\r\n1\r\n");
 }
@@ -97,7 +97,7 @@ TEST(ModernBoardRunTest, ADryRunNamesTheBoardsFiles) {
   ScopedTempDir dir;
   writeBoard();
   writeFile("NOVLST.CNF", "0\r\n");
-  const Outcome run = runInTokyo({"--dry-run", "--date", "2026-03-05"});
+  const ProcessResult run = runInTokyo({"--dry-run", "--date", "2026-03-05"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Reading Main Board\n"
@@ -154,7 +154,7 @@ TEST(ModernBoardRunTest, TheBoardsOwnFilesFailAsTheDosHostsDo) {
     }
     std::vector<std::string> arguments = row.arguments;
     arguments.insert(arguments.end(), {"--date", "2026-03-05"});
-    const Outcome run = runInTokyo(arguments);
+    const ProcessResult run = runInTokyo(arguments);
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.out, kBanner +
                            "Reading novlst.cfg                       DONE.\n"
@@ -192,7 +192,7 @@ TEST(ModernBoardRunTest, AFileBaseHeldLockedIsWaitedForBrieflyThenSkipped) {
       environment["ASAN_OPTIONS"] = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
     }
     const auto start = std::chrono::steady_clock::now();
-    const DirectoryRun run =
+    const ProcessResult run =
         runInDirectory(dir.path(), {NOVLST_BINARY, "--date", "2026-03-05"}, environment);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(run.status, 1);

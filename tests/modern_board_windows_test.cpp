@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 
@@ -17,7 +17,7 @@ TEST(ModernBoardWindowsTest, EachConferenceIsSkippedNamingTheBuildThatReadsIt) {
   writeFile("board/main/conferences.toml", "[[conference]]\nname = \"Main\"\n");
   writeFile("NOVLST.CFG", crlf({"board\\ICBOARD.TOML", "@X08", "@X0F", "@X08", "@X07", "5"}));
   writeFile("NOVLST.CNF", "0\r\n1\r\n");
-  const Outcome run = runBinary({"--dry-run"});
+  const ProcessResult run = runBinary({"--dry-run"});
   EXPECT_EQ(run.status, 1);
   const std::string reason =
       " no bulletin: board configuration \"board\\ICBOARD.TOML\" is a board on the modern host, "

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
@@ -97,12 +97,12 @@ TEST(PlantedLinksTest, AnOwnFilesLinkThatAnotherUserMadeIsRefusedBeforeAnythingI
     ASSERT_EQ(::lchown(planted.c_str(), kNobody, kNobody), 0);
     const auto before = snapshot();
 
-    const Outcome outcome = runBinary(kRunDay);
+    const ProcessResult outcome = runBinary(kRunDay);
     EXPECT_EQ(outcome.status, EACCES) << outcome.err;
     EXPECT_EQ(outcome.err, refusal(row.named, kNobody));
     EXPECT_TRUE(snapshot() == before) << "the run wrote something";
     if (row.read) {
-      const Outcome checked = runBinary(kDryRunDay);
+      const ProcessResult checked = runBinary(kDryRunDay);
       EXPECT_EQ(checked.status, EACCES) << checked.err;
       EXPECT_EQ(checked.err, refusal(row.named, kNobody));
     }
@@ -117,7 +117,7 @@ TEST(PlantedLinksTest, AnOwnFilesLinkThatAnotherUserMadeIsRefusedBeforeAnythingI
   ASSERT_EQ(::lchown("NOVLST.0", kNobody, kNobody), 0);
   ASSERT_EQ(::chown("elsewhere", kNobody, kNobody), 0);
   ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
-  const Outcome outcome = runBinary(kRunDay);
+  const ProcessResult outcome = runBinary(kRunDay);
   ASSERT_EQ(::chown(".", 0, 0), 0);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(readFile("elsewhere/BULLETIN").find("A.ZIP"), std::string::npos);
@@ -143,7 +143,7 @@ TEST(PlantedLinksTest, TheSysopsOwnLinksAreFollowedAndTheLeftoversBesideTheirTar
   writeFile("templates/.TOP.novlst-a8Xk2Q", "someone else's");
   makeLink("templates/TOP", "NOVLST.TOP");
 
-  const Outcome outcome = runBinary(kRunDay);
+  const ProcessResult outcome = runBinary(kRunDay);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   EXPECT_TRUE(isLink("NOVLST.0"));
@@ -161,7 +161,7 @@ TEST(PlantedLinksTest, ALinkToOneOfTheRunsOwnDescriptorsIsWrittenInPlace) {
     writeBoardWithStatistics();
     makeLink(descriptor, "NOVLST.0");
     // Standard output is a pipe here, as a cron job's often is.
-    const Outcome outcome = runBinary(kRunDay);
+    const ProcessResult outcome = runBinary(kRunDay);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_NE(outcome.out.find("A.ZIP"), std::string::npos) << outcome.out;
@@ -174,7 +174,7 @@ TEST(PlantedLinksTest, ALinkToOneOfTheRunsOwnDescriptorsIsWrittenInPlace) {
 // Runs the binary as user 65534 in the current directory; when the tests run as root, the
 // directory and its files are given to that user first. Gives false (with the reason) where
 // that cannot be done.
-bool runUnprivileged(const std::vector<std::string>& arguments, Outcome& outcome,
+bool runUnprivileged(const std::vector<std::string>& arguments, ProcessResult& outcome,
                      std::string& reason) {
   if (::geteuid() == 0) {
     const std::string scratch = std::filesystem::current_path().parent_path().string();
@@ -187,7 +187,9 @@ bool runUnprivileged(const std::vector<std::string>& arguments, Outcome& outcome
       return false;
     }
   }
-  outcome = runBinary(arguments, {.unprivileged = true});
+  ProcessRequest request = novlstRequest(arguments);
+  request.unprivileged = true;
+  outcome = runProcess(request);
   if (outcome.status == kCouldNotDropPrivileges) {
     reason = "cannot run as user 65534 here: " + outcome.err;
     return false;
@@ -205,7 +207,7 @@ TEST(PlantedLinksTest, StatisticsThatCannotBeReadEndTheRunWithEveryFileUnchanged
     ASSERT_EQ(::chmod(name, 0200), 0);  // written by its owner, read by no one
     const auto before = snapshot();
     for (const auto& arguments : {kRunDay, kDryRunDay}) {
-      Outcome outcome;
+      ProcessResult outcome;
       std::string reason;
       if (!runUnprivileged(arguments, outcome, reason)) GTEST_SKIP() << reason;
       EXPECT_EQ(outcome.status, EACCES) << outcome.err;
@@ -221,23 +223,26 @@ TEST(PlantedLinksTest, ARootRunWithoutTheRightToOverrideAccessRefusesAReadOnlyTa
   if (::geteuid() != 0) GTEST_SKIP() << "only a root run can be without CAP_DAC_OVERRIDE";
   const std::vector<std::string> withoutOverride = {"setpriv", "--inh-caps=-dac_override",
                                                     "--bounding-set=-dac_override"};
-  BinaryRunCommand limited;
-  limited.wrapper = withoutOverride;
-  if (runBinary({"--version"}, {}, limited).status != 0) {
+  const auto runLimited = [&](const std::vector<std::string>& arguments) {
+    ProcessRequest request = novlstRequest(arguments);
+    request.command.insert(request.command.begin(), withoutOverride.begin(), withoutOverride.end());
+    return runProcess(request);
+  };
+  if (runLimited({"--version"}).status != 0) {
     GTEST_SKIP() << "setpriv cannot drop CAP_DAC_OVERRIDE here";
   }
   ScopedTempDir dir;
   writeBoardWithStatistics();
   ASSERT_EQ(::chmod("YESTERDA.0", 0444), 0);
   const auto before = snapshot();
-  const Outcome refused = runBinary(kRunDay, {}, limited);
+  const ProcessResult refused = runLimited(kRunDay);
   EXPECT_EQ(refused.status, EACCES) << refused.err;
   EXPECT_EQ(refused.err,
             "novlst: error 13: cannot replace YESTERDA.0 (owned by root; root may not write it)\n");
   EXPECT_TRUE(snapshot() == before) << "the run changed a file";
 
   // With the capability the system lets root replace it, and so does the run.
-  const Outcome replaced = runBinary(kRunDay);
+  const ProcessResult replaced = runBinary(kRunDay);
   EXPECT_EQ(replaced.status, 0) << replaced.err;
   EXPECT_NE(readFile("YESTERDA.0"), before.at("./YESTERDA.0"));
   struct stat status;

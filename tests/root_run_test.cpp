@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "core/commit_journal.hpp"
-#include "support/binary_run.hpp"
-#include "support/directory_run.hpp"
+#include "files/commit_journal.hpp"
+#include "support/novlst_run.hpp"
+#include "support/process_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
@@ -112,12 +112,12 @@ TEST(RootRunTest, InAnotherUsersDirectoryTheRunWorksAsThatUserAndHealsTheBoard) 
   ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
   const Owner board = {kNobody, primaryGroup(kNobody)};
 
-  const Outcome checked = runBinary(kDryRunDay);
+  const ProcessResult checked = runBinary(kDryRunDay);
   EXPECT_EQ(checked.status, 0) << checked.err;
   EXPECT_EQ(checked.err, "novlst: a run here works as " + userName(kNobody) + ", the owner of " +
                              shared.board() + "\n");
 
-  const Outcome run = runBinary(kRunDay);
+  const ProcessResult run = runBinary(kRunDay);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");  // a cron mail stays empty
   EXPECT_NE(readFile("NOVLST.0").find("A.ZIP"), std::string::npos);
@@ -126,7 +126,7 @@ TEST(RootRunTest, InAnotherUsersDirectoryTheRunWorksAsThatUserAndHealsTheBoard) 
   EXPECT_TRUE(ownerOf("PCBOARD.DAT") == Owner{});
 
   // The board user's own next run finds every file its own.
-  const Outcome next = runBinary(kRunDay, {.unprivileged = true});
+  const ProcessResult next = runBinaryUnprivileged(kRunDay);
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(next.err, "");
 
@@ -136,7 +136,7 @@ TEST(RootRunTest, InAnotherUsersDirectoryTheRunWorksAsThatUserAndHealsTheBoard) 
   writeFile(rootFile, "root's\n");
   std::filesystem::remove("NOVLST.BOT");
   ASSERT_EQ(::symlink(rootFile.c_str(), "NOVLST.BOT"), 0);
-  const Outcome linked = runBinary(kDryRunDay);
+  const ProcessResult linked = runBinary(kDryRunDay);
   EXPECT_EQ(linked.status, EACCES) << linked.err;
   EXPECT_TRUE(ownerOf("NOVLST.BOT") == Owner{});
   EXPECT_TRUE(ownerOf(rootFile) == Owner{});
@@ -145,7 +145,7 @@ TEST(RootRunTest, InAnotherUsersDirectoryTheRunWorksAsThatUserAndHealsTheBoard) 
   // An owner without an account: its id, the directory's group, no supplementary groups.
   for (const char* name : {"NOVLST.0", "YESTERDA.0", "RECORD.0"}) std::filesystem::remove(name);
   ASSERT_EQ(::chown(".", kUnnamed, kUnnamedGroup), 0);
-  const Outcome unnamed = runBinary(kRunDay);
+  const ProcessResult unnamed = runBinary(kRunDay);
   EXPECT_EQ(unnamed.status, 0) << unnamed.err;
   for (const char* name : {"NOVLST.0", "YESTERDA.0", "RECORD.0"}) {
     EXPECT_TRUE(ownerOf(name) == (Owner{kUnnamed, kUnnamedGroup})) << name;
@@ -186,7 +186,7 @@ TEST(RootRunTest, ALinkOfTheBoardsUserReachesOnlyWhatThatUserCould) {
     ASSERT_EQ(::symlink(row.target->c_str(), row.name), 0);
     ASSERT_EQ(::lchown(row.name, kNobody, kNobody), 0);
     ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
-    const Outcome outcome = runBinary(kRunDay);
+    const ProcessResult outcome = runBinary(kRunDay);
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_EQ(outcome.err, row.err);
     EXPECT_EQ(readFile("NOVLST.0").find(kSecret), std::string::npos);
@@ -211,25 +211,25 @@ TEST(RootRunTest, ADryRunNamesTheFilesARunCouldNotWriteAndARootRunHealsThem) {
            " may not write it)";
   };
 
-  const Outcome checked = runBinary(kDryRunDay, {.unprivileged = true});
+  const ProcessResult checked = runBinaryUnprivileged(kDryRunDay);
   EXPECT_EQ(checked.status, 1) << checked.err;
   EXPECT_EQ(checked.err, "novlst: a run would end with error 13: " + refusal("YESTERDA.0") +
                              "\nnovlst: a run would end with error 13: " + refusal("NOVLST.0") +
                              "\n");
   const auto before = snapshot();
-  const Outcome refused = runBinary(kRunDay, {.unprivileged = true});
+  const ProcessResult refused = runBinaryUnprivileged(kRunDay);
   EXPECT_EQ(refused.status, EACCES) << refused.err;
   EXPECT_EQ(refused.err, "novlst: error 13: " + refusal("YESTERDA.0") + "\n");
   EXPECT_TRUE(snapshot() == before) << "the run changed a file";
 
   // One run as root gives the files back; the board user's nights work again.
   EXPECT_EQ(runBinary(kRunDay).status, 0);
-  const Outcome healed = runBinary(kRunDay, {.unprivileged = true});
+  const ProcessResult healed = runBinaryUnprivileged(kRunDay);
   EXPECT_EQ(healed.status, 0) << healed.err;
 
   // A directory that takes no new file: every file a run would write is named.
   ASSERT_EQ(::chmod(".", 0555), 0);
-  const Outcome closed = runBinary(kDryRunDay, {.unprivileged = true});
+  const ProcessResult closed = runBinaryUnprivileged(kDryRunDay);
   EXPECT_EQ(closed.status, 1) << closed.err;
   EXPECT_NE(closed.err.find("novlst: a run would end with error 13: cannot create NOVLST.0 "
                             "(Permission denied)\n"),
@@ -263,7 +263,7 @@ TEST(RootRunTest, InADirectoryOfRootsThatOthersMayWriteNothingIsRead) {
     ASSERT_EQ(::chmod(".", row.mode), 0);
     const auto before = snapshot();
     for (const auto& arguments : {kRunDay, kDryRunDay}) {
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       if (!row.refused) {
         EXPECT_EQ(outcome.status, 106) << outcome.err;
         continue;
@@ -285,7 +285,7 @@ TEST(RootRunTest, AReplacedFileKeepsItsOwnerAndGroup) {
   ASSERT_EQ(::chown("YESTERDA.0", kNobody, kUnnamedGroup), 0);
   ASSERT_EQ(::chown("RECORD.0", 0, kUnnamedGroup), 0);
   ASSERT_EQ(::chown("NOVLST.0", kUnnamed, kUnnamedGroup), 0);
-  const Outcome outcome = runBinary(kRunDay);
+  const ProcessResult outcome = runBinary(kRunDay);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(readFile("NOVLST.0").find("A.ZIP"), std::string::npos);
   EXPECT_TRUE(ownerOf("YESTERDA.0") == (Owner{kNobody, kUnnamedGroup}));
@@ -309,7 +309,7 @@ std::map<std::string, std::string> swapping(const std::string& path, const std::
 
 // Nothing the run wrote or said holds the secret: no file of the directory (links not
 // followed), neither of its outputs.
-void expectSecretUnread(const DirectoryRun& outcome, const std::string& secret) {
+void expectSecretUnread(const ProcessResult& outcome, const std::string& secret) {
   EXPECT_EQ(readFile(secret), kSecret + "\n");
   EXPECT_TRUE(ownerOf(secret) == Owner{});
   EXPECT_EQ(outcome.out.find(kSecret), std::string::npos);
@@ -357,7 +357,7 @@ TEST(RootRunTest, ALinkSwappedInAtAnyStepOfTheOpenIsNeverFollowed) {
     for (const Step& step : steps) {
       SCOPED_TRACE(std::string(name) + ": " + step.what);
       plant();
-      const DirectoryRun outcome =
+      const ProcessResult outcome =
           runInDirectory(board, words, swapping(name, ".planted", step.before, step.after));
       expectSecretUnread(outcome, secret);
       if (step.refused) {
@@ -394,7 +394,7 @@ TEST(RootRunTest, ALinkSwappedInAtAnyStepOfTheOpenIsNeverFollowed) {
   for (const JournalStep& step : journalSteps) {
     SCOPED_TRACE(std::string(step.path) + " before " + step.before + " after " + step.after);
     plantJournal();
-    const DirectoryRun outcome =
+    const ProcessResult outcome =
         runInDirectory(board, words, swapping(step.path, ".planted", step.before, step.after));
     expectSecretUnread(outcome, secret);
     EXPECT_EQ(outcome.status, EACCES) << outcome.err;

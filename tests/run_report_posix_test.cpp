@@ -10,13 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/run_texts.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 
 namespace {
+
+// A run of the binary as user and group 65534 (see ProcessRequest::unprivileged).
+ProcessResult runUnprivileged(std::vector<std::string> arguments) {
+  ProcessRequest request = novlstRequest(std::move(arguments));
+  request.unprivileged = true;
+  return runProcess(request);
+}
 
 TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
   ScopedTempDir dir;
@@ -28,7 +35,7 @@ TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
     SCOPED_TRACE(dryRun ? "dry run" : "run");
     std::vector<std::string> arguments = {"--date", "2026-03-05"};
     if (dryRun) arguments.push_back("--dry-run");
-    const Outcome outcome = runBinary(arguments);
+    const ProcessResult outcome = runBinary(arguments);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, kBanner + kReadingBoth + "Reading Main\n");
     EXPECT_EQ(outcome.err,
@@ -39,7 +46,7 @@ TEST(RunReportTest, AListingThatIsAPipeWithoutWriterIsNamed) {
 }
 
 TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
-  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  const ProcessResult probe = runUnprivileged({"--version"});
   if (probe.status == kCouldNotDropPrivileges)
     GTEST_SKIP() << "cannot run as user 65534 here: " << probe.err;
   for (const char* name : {"NOVLST.CFG", "NOVLST.CNF"}) {
@@ -50,7 +57,7 @@ TEST(RunReportTest, OwnFilesThatCannotBeReadAreNeverCreatedOver) {
     writeFile("NOVLST.CNF", "0\r\n3\r\n");
     ::chmod(name, 0200);  // write-only: exists, but cannot be read
     const auto before = snapshot();
-    const Outcome outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+    const ProcessResult outcome = runUnprivileged({"--date", "2026-03-05"});
     EXPECT_EQ(outcome.status, 13) << outcome.err;
     EXPECT_EQ(outcome.err.rfind("novlst: error 13: cannot open " + std::string(name), 0), 0u)
         << outcome.err;
@@ -72,18 +79,18 @@ TEST(RunReportTest, AnUnreadableTemplateGivesWayToTheDefaultInADryRunAndARun) {
   ::chmod(dir.path().c_str(), 0777);
   writeOneConferenceBoard();
   writeFile("NOVLST.TOP", "Top of @X0Fthe list\r\n");
-  const Outcome probe = runBinary({"--version"}, {.unprivileged = true});
+  const ProcessResult probe = runUnprivileged({"--version"});
   if (probe.status == kCouldNotDropPrivileges)
     GTEST_SKIP() << "cannot run as user 65534 here: " << probe.err;
   ::chmod("NOVLST.TOP", 0200);  // write-only: exists, but cannot be read
   const auto before = snapshot();
-  Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"}, {.unprivileged = true});
+  ProcessResult outcome = runUnprivileged({"--dry-run", "--date", "2026-03-05"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("  Bulletin from:   default title, default footer\n"),
             std::string::npos)
       << outcome.out;
   EXPECT_EQ(snapshot(), before);
-  outcome = runBinary({"--date", "2026-03-05"}, {.unprivileged = true});
+  outcome = runUnprivileged({"--date", "2026-03-05"});
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(readFile("NOVLST.0").find("Top of"), std::string::npos);
   EXPECT_NE(readFile("NOVLST.0").find("Newarrivals - files uploaded on 03-05-26"),

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 #include "run/driver.hpp"
-#include "support/binary_run.hpp"
+#include "support/console_capture.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/run_texts.hpp"
 #include "support/sample_board.hpp"
@@ -102,14 +103,14 @@ TEST(RunReportTest, EveryConferenceWithoutBulletinIsNamedOnStandardError) {
       SCOPED_TRACE(dryRun ? "dry run" : "run");
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       // The one conference gets no bulletin: a run writes none at all.
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.out, kBanner + kReadingBoth + c.out);
       EXPECT_EQ(outcome.err, line);
       EXPECT_EQ(snapshot(), before) << "a pass that ends early writes nothing";
       // In one pipe the report follows the pass's last console line.
-      const Outcome together = runBinary(arguments, {}, {.wrapper = {}, .onePipe = true});
+      const ProcessResult together = runBinaryInOnePipe(arguments);
       EXPECT_EQ(together.out, kBanner + kReadingBoth + c.out + line);
     }
   }
@@ -145,7 +146,7 @@ TEST(RunReportTest, TheExitStatusSaysWhetherAnyBulletinWasWritten) {
       row.change();
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       EXPECT_EQ(outcome.status, dryRun ? row.dryRunStatus : row.status) << outcome.err;
       EXPECT_EQ(outcome.err.find("error"), std::string::npos) << outcome.err;
     }
@@ -156,7 +157,7 @@ TEST(RunReportTest, DryRunShowsWhatARunWouldDoAndChangesNothing) {
   ScopedTempDir dir;
   copySampleBoard("03-05-26", "03-04-26");
   const auto before = snapshot();
-  const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
+  const ProcessResult outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
   // Conference 2 of the sample is closed, so one listed conference gets no bulletin.
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(snapshot(), before);
@@ -198,7 +199,7 @@ TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
   ScopedTempDir dir;
   copyDosBoard("12-22-26", "12-21-26");
   std::filesystem::current_path(kDosBoardWorkingDirectory);
-  const Outcome outcome =
+  const ProcessResult outcome =
       runBinary({"--dry-run", "--drive", "C:=" + dir.path(), "--date", "2026-12-22"});
   std::filesystem::current_path(fsPath(dir.path()));
   EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -237,7 +238,7 @@ TEST(RunReportTest, DryRunShowsTheFileEachDosPathWasOpenedAs) {
   // A listing that is missing was only looked for: no file was opened.
   std::filesystem::remove(opened("PCB/GAMES/GAMES.DIR", "Pcb/Games/Games.dir"));
   std::filesystem::current_path(kDosBoardWorkingDirectory);
-  const Outcome missing =
+  const ProcessResult missing =
       runBinary({"--dry-run", "--drive", "C:=" + dir.path(), "--date", "2026-12-22"});
   std::filesystem::current_path(fsPath(dir.path()));
   EXPECT_EQ(missing.status, 1);
@@ -268,7 +269,7 @@ TEST(RunReportTest, DryRunReadsTheTemplatesARunReads) {
     writeOneConferenceBoard();
     writeFile(c.top, "Top of @X0Fthe list\r\n");
     if (c.bottom) writeFile(c.bottom, "@WAIT@\r\n");
-    const Outcome outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
+    const ProcessResult outcome = runBinary({"--dry-run", "--date", "2026-03-05"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_NE(outcome.out.find("  Uploads of 03-05-26: 1 files, 0 nuked, 1000 bytes\n"),
               std::string::npos)
@@ -281,7 +282,7 @@ TEST(RunReportTest, DryRunReadsTheTemplatesARunReads) {
 
 TEST(RunReportTest, DryRunInAnEmptyDirectoryUsesTheDefaultsAndCreatesNothing) {
   ScopedTempDir dir;
-  const Outcome outcome = runBinary({"--dry-run"});
+  const ProcessResult outcome = runBinary({"--dry-run"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, kBanner +
                              "NOVLST.CFG is missing: the defaults are used; a run creates it.\n"
@@ -326,7 +327,7 @@ TEST(RunReportTest, ADateBeforeTheLatestHistoryDayIsWarnedOf) {
       writeFile("YESTERDA.0", latest + previous);
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       EXPECT_EQ(outcome.status, 0) << outcome.err;
       const std::string warning = "novlst: conference 0: warning: --date 03-05-26 is before " +
                                   std::string(row.stored) +
@@ -351,7 +352,7 @@ TEST(RunReportTest, DateOptionRunsForThatDay) {
   // The sample board run by the binary with --date against a run whose clock says that day.
   ScopedTempDir byOption;
   copySampleBoard("03-05-26", "03-04-26");
-  const Outcome outcome = runBinary({"--date", "2026-03-05"});
+  const ProcessResult outcome = runBinary({"--date", "2026-03-05"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   ScopedTempDir byClock;
   copySampleBoard("03-05-26", "03-04-26");
@@ -359,11 +360,9 @@ TEST(RunReportTest, DateOptionRunsForThatDay) {
   clock.year = 2026;
   clock.month = 3;
   clock.day = 5;
-  std::string console;
-  console::captureInto(&console);
+  ConsoleCapture console;
   runNovlst(clock);
-  console::captureInto(nullptr);
-  EXPECT_EQ(outcome.out, console);
+  EXPECT_EQ(outcome.out, console.text());
   for (const char* name : {"NOVLST.0", "NOVLST.1", "NOVLST.3", "YESTERDA.0", "YESTERDA.1",
                            "YESTERDA.3", "RECORD.0", "RECORD.1", "RECORD.3"}) {
     SCOPED_TRACE(name);

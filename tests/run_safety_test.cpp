@@ -14,18 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
-#include "support/timed_run.hpp"
 #include "support/two_day_board.hpp"
 
 namespace {
 
-TimedRunRequest runOn(const std::string& directory, const std::string& day) {
-  TimedRunRequest request;
+ProcessRequest runOn(const std::string& directory, const std::string& day) {
+  ProcessRequest request = novlstRequest({"--date", day});
   request.directory = directory;
-  request.arguments = {"--date", day};
   return request;
 }
 
@@ -61,15 +60,15 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   HeldLock other(directory);
   ASSERT_TRUE(other.held());
 
-  const TimedRunResult locked = timedRun(runOn(directory, kFirstDay));
+  const ProcessResult locked = runProcess(runOn(directory, kFirstDay));
   EXPECT_EQ(locked.status, 11);
   EXPECT_EQ(locked.out, "");
   EXPECT_EQ(locked.err, kLockedMessage);
 
   // A dry run takes no lock and writes nothing.
-  TimedRunRequest dryRun = runOn(directory, kFirstDay);
-  dryRun.arguments.push_back("--dry-run");
-  const TimedRunResult checked = timedRun(dryRun);
+  ProcessRequest dryRun = runOn(directory, kFirstDay);
+  dryRun.command.push_back("--dry-run");
+  const ProcessResult checked = runProcess(dryRun);
   EXPECT_NE(checked.status, 11) << checked.err;
   EXPECT_EQ(checked.err.find(kLockedMessage), std::string::npos) << checked.err;
 
@@ -77,7 +76,7 @@ TEST(RunSafetyTest, ARunThatFindsAnotherAtWorkEndsWith11AndTouchesNothing) {
   // as it was, and a run does its work and removes what was left behind.
   other.release();
   EXPECT_EQ(contentsOf(directory), before);
-  const TimedRunResult free = timedRun(runOn(directory, kFirstDay));
+  const ProcessResult free = runProcess(runOn(directory, kFirstDay));
   EXPECT_EQ(free.status, 1) << free.err;  // it runs: its one conference gets no bulletin
   EXPECT_TRUE(fileExists(directory + "/NOVLST.CFG"));
   EXPECT_EQ(temporaryNames(directory), "");
@@ -91,16 +90,16 @@ class KilledAndOverlappingRunsTest : public ::testing::Test {
     // The states that runs one after the other leave, and how long one run takes.
     install(directory, board_);
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(timedRun(runOn(directory, kFirstDay)).status, 0);
+    ASSERT_EQ(runProcess(runOn(directory, kFirstDay)).status, 0);
     runTime_ = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
     first_ = contentsOf(directory);
-    ASSERT_EQ(timedRun(runOn(directory, kSecondDay)).status, 0);
+    ASSERT_EQ(runProcess(runOn(directory, kSecondDay)).status, 0);
     firstThenSecond_ = contentsOf(directory);
     install(directory, board_);
-    ASSERT_EQ(timedRun(runOn(directory, kSecondDay)).status, 0);
+    ASSERT_EQ(runProcess(runOn(directory, kSecondDay)).status, 0);
     second_ = contentsOf(directory);
-    ASSERT_EQ(timedRun(runOn(directory, kFirstDay)).status, 0);
+    ASSERT_EQ(runProcess(runOn(directory, kFirstDay)).status, 0);
     secondThenFirst_ = contentsOf(directory);
     ASSERT_NE(firstThenSecond_, secondThenFirst_);
     std::printf("[ runs     ] one run of %d conferences takes %lld ms\n", kConferences,
@@ -133,11 +132,11 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
-    const TimedRunRequest request = runOn(directory, kFirstDay);
-    const StartedRun child = startTimedRun(request);
+    const ProcessRequest request = runOn(directory, kFirstDay);
+    const StartedProcess child = startProcess(request);
     std::this_thread::sleep_for(randomPause(1.2));
-    killTimedRun(child);
-    (void)finishTimedRun(child);
+    killProcess(child);
+    (void)finishProcess(child);
     int old = 0;
     int renewed = 0;
     for (const auto& [name, bytes] : contentsOf(directory)) {
@@ -155,7 +154,7 @@ TEST_F(KilledAndOverlappingRunsTest, AKilledRunLeavesEveryFileOldOrNew) {
       if (isNew && !isOld) ++renewed;
     }
     (old == 0 ? complete : renewed == 0 ? untouched : part)++;
-    const TimedRunResult next = timedRun(request);
+    const ProcessResult next = runProcess(request);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(temporaryNames(directory), "");
     EXPECT_EQ(contentsOf(directory), first_);
@@ -172,21 +171,21 @@ TEST_F(KilledAndOverlappingRunsTest, TwoRunsAtOnceEndAsOneAfterTheOther) {
     SCOPED_TRACE("round " + std::to_string(round));
     install(directory, board_);
     const bool firstDayFirst = round % 2 == 0;
-    const TimedRunRequest early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
-    const TimedRunRequest late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
-    const StartedRun earlyRun = startTimedRun(early);
+    const ProcessRequest early = runOn(directory, firstDayFirst ? kFirstDay : kSecondDay);
+    const ProcessRequest late = runOn(directory, firstDayFirst ? kSecondDay : kFirstDay);
+    const StartedProcess earlyRun = startProcess(early);
     std::this_thread::sleep_for(randomPause(1.3));
-    const StartedRun lateRun = startTimedRun(late);
-    const TimedRunResult earlyResult = finishTimedRun(earlyRun);
-    const TimedRunResult lateResult = finishTimedRun(lateRun);
+    const StartedProcess lateRun = startProcess(late);
+    const ProcessResult earlyResult = finishProcess(earlyRun);
+    const ProcessResult lateResult = finishProcess(lateRun);
     const Files now = contentsOf(directory);
     const Files& earlyAlone = firstDayFirst ? first_ : second_;
     const Files& lateAlone = firstDayFirst ? second_ : first_;
     // The later process may still be the first to take the lock.
     if (lateResult.status == 11 || earlyResult.status == 11) {
       ++locked;
-      const TimedRunResult& refused = lateResult.status == 11 ? lateResult : earlyResult;
-      const TimedRunResult& done = lateResult.status == 11 ? earlyResult : lateResult;
+      const ProcessResult& refused = lateResult.status == 11 ? lateResult : earlyResult;
+      const ProcessResult& done = lateResult.status == 11 ? earlyResult : lateResult;
       EXPECT_EQ(refused.err, kLockedMessage);
       EXPECT_EQ(done.status, 0) << done.err;
       EXPECT_TRUE(now == (lateResult.status == 11 ? earlyAlone : lateAlone))

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"
+#include "support/console_capture.hpp"
 #include "support/evening_clock.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/temp_dir.hpp"
@@ -25,12 +26,10 @@ void writeBoard() {
 // A run at 03-05-26 21:30:05, the day of the board's one upload; gives the console.
 std::string runOnTheUploadDay(const Options& options = {}) {
   const ClockReading clock = eveningOf(2026, 3, 5);
-  std::string console;
-  console::captureInto(&console);
+  ConsoleCapture console;
   const int status = runNovlst(clock, options);
-  console::captureInto(nullptr);
-  EXPECT_EQ(status, 0) << console;
-  return console;
+  EXPECT_EQ(status, 0) << console.text();
+  return console.take();
 }
 
 // Dates the file back by a year and gives its time stamp then: a file that stands keeps it,

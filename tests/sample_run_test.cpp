@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 #include "run/driver.hpp"
+#include "support/console_capture.hpp"
 #include "support/evening_clock.hpp"
 #include "support/sample_board.hpp"
 #include "support/temp_dir.hpp"
@@ -20,11 +21,9 @@
 namespace {
 
 std::string runCapturingConsole(const ClockReading& clock, const Options& options = {}) {
-  std::string console;
-  console::captureInto(&console);
+  ConsoleCapture console;
   runNovlst(clock, options);
-  console::captureInto(nullptr);
-  return console;
+  return console.take();
 }
 
 const std::string kDashes(77, '-');

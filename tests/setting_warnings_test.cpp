@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_run.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
 #include "support/run_texts.hpp"
 #include "support/sample_board.hpp"
@@ -82,7 +82,7 @@ TEST(SettingWarningsTest, MistypedSettingsAreNamedAndTheRunGoesOn) {
       SCOPED_TRACE(dryRun ? "dry run" : "run");
       std::vector<std::string> arguments = {"--date", "2026-03-05"};
       if (dryRun) arguments.push_back("--dry-run");
-      const Outcome outcome = runBinary(arguments);
+      const ProcessResult outcome = runBinary(arguments);
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(outcome.err, row.err);
       // Conference 0 only, as the list says: one pass per line.
@@ -94,7 +94,7 @@ TEST(SettingWarningsTest, MistypedSettingsAreNamedAndTheRunGoesOn) {
 TEST(SettingWarningsTest, TheSampleBoardRunsWithoutAWord) {
   ScopedTempDir dir;
   copySampleBoard("12-22-26", "12-21-26");
-  const Outcome outcome = runBinary({"--dry-run", "--date", "2026-12-22"});
+  const ProcessResult outcome = runBinary({"--dry-run", "--date", "2026-12-22"});
   // Its one skip is the conference marked as not existing.
   EXPECT_EQ(outcome.err.find("warning"), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find("is ignored"), std::string::npos) << outcome.err;
@@ -111,7 +111,7 @@ TEST(SettingWarningsTest, AReasonSharedByConferencesIsSaidInFullOnce) {
     SCOPED_TRACE(dryRun ? "dry run" : "run");
     std::vector<std::string> arguments = {"--date", "2026-03-05"};
     if (dryRun) arguments.push_back("--dry-run");
-    const Outcome outcome = runBinary(arguments);
+    const ProcessResult outcome = runBinary(arguments);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err,
               "novlst: conference 0: no bulletin: PCBOARD.DAT \"MISSING.DAT\" (line 1 of "

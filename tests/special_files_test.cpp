@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/novlst_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
-#include "support/timed_run.hpp"
 
 namespace {
 
@@ -95,10 +95,10 @@ TEST(SpecialFilesTest, EveryRunEndsInTime) {
     const std::string directory = root.path() + "/board";
     writeBoard(directory);
     row.prepare(directory);
-    TimedRunRequest request;
+    ProcessRequest request = novlstRequest({"--date", kDay});
     request.directory = directory;
-    request.arguments = {"--date", kDay};
-    const TimedRunResult result = timedRun(request, std::chrono::seconds(10));
+    request.limit = std::chrono::seconds(10);
+    const ProcessResult result = runProcess(request);
     ASSERT_FALSE(result.timedOut) << "the run did not end within 10 seconds";
     EXPECT_EQ(result.status, row.status) << result.err;
     if (*row.err == '\0') {

@@ -1,6 +1,6 @@
 #include "bulletin/bulletin_templates.hpp"
 
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
 
 BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) {
   for (Template& known : templates_) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
+#include "text/short_text.hpp"
 
 class BulletinTemplates {
  public:

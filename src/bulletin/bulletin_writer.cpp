@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "bulletin/bulletin_templates.hpp"
 #include "bulletin/macros.hpp"
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 #include "host/pass_state.hpp"
 #include "stats/day_stats.hpp"
 #include "stats/history.hpp"

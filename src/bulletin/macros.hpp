@@ -4,7 +4,7 @@
 // itself, so a value may still be expanded by a later step. Results are cut at 255.
 #pragma once
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 struct MacroValues {
   ShortText bytes;           // %B today's bytes

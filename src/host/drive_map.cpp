@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/line_file.hpp"
-#include "core/platform.hpp"
+#include "files/line_file.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

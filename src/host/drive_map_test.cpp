@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 #include "host/drive_map.hpp"
 #include "support/temp_dir.hpp"
 

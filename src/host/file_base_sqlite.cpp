@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/console.hpp"
-#include "core/cp437.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/cp437.hpp"
+#include "platform/platform.hpp"
 #include "host/modern_board.hpp"
 
 namespace {

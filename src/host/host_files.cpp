@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
 #include "host/drive_map.hpp"
 #include "host/modern_board.hpp"
+#include "text/short_text.hpp"
 
 class HostFiles {
  public:

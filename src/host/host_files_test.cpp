@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
 

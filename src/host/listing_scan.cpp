@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
+#include "files/line_file.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
 #include "host/pass_state.hpp"
+#include "text/short_text.hpp"
 
 // The colours that set a nuked name off in the name lines: the nuke colour in front of it,
 // the file colour behind it, where the line's plain names go on.

@@ -40,11 +40,7 @@ std::string name12(int n) {
   return text;
 }
 
-std::unique_ptr<PassState> freshPass() {
-  auto pass = std::make_unique<PassState>();
-  resetPassState(*pass);
-  return pass;
-}
+std::unique_ptr<PassState> freshPass() { return std::make_unique<PassState>(); }
 
 TEST(ListingScanTest, EntryLayoutHelperPutsTheDateAtColumn24) {
   const std::string line = entry("A.ZIP", "1000", kToday);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
+#include "text/short_text.hpp"
 #include "host/drive_map.hpp"
 #include "host/listing_scan.hpp"
 #include "host/pass_state.hpp"

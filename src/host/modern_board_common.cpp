@@ -2,8 +2,8 @@
 // such a board, where its paths lead, and the query of the day's rows.
 #include <string>
 
-#include "core/path_parts.hpp"
-#include "core/platform.hpp"
+#include "text/path_parts.hpp"
+#include "platform/platform.hpp"
 #include "host/modern_board.hpp"
 
 bool namesModernBoard(std::string_view hostMainPath) {

@@ -2,9 +2,9 @@
 // it names, read with toml++ (header-only, so that the program loads no C++ runtime).
 #include <string>
 
-#include "core/cp437.hpp"
-#include "core/path_parts.hpp"
-#include "core/platform.hpp"
+#include "platform/cp437.hpp"
+#include "text/path_parts.hpp"
+#include "platform/platform.hpp"
 #include "host/modern_board.hpp"
 
 #define TOML_HEADER_ONLY 1

@@ -1,12 +1,12 @@
 // PassState: what the listing scan of one conference gathers, the counts of the day and its
-// names packed into the bulletin's lines. The scan returns a fresh one per pass; a new value
-// is already reset, and resetPassState() brings a used one back to that state.
+// names packed into the bulletin's lines. The scan returns a fresh one per pass: a new value
+// holds no name and no count.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 // The bulletin's name lines. Lines are numbered from 1, as `current` is: lines[0] and
 // hidden[0] are never used.
@@ -25,5 +25,3 @@ struct PassState {
   std::int32_t bytesToday = 0;
   PackedLines packed;
 };
-
-void resetPassState(PassState& pass);

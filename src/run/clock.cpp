@@ -1,7 +1,7 @@
 #include "run/clock.hpp"
 
-#include "core/numbers.hpp"
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // with two digits each ("03-05-96"); the run time is hour:minute:second ("21:30:05").
 #pragma once
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 // What the system clock says; the driver takes it as a parameter so that tests fix the day.
 struct ClockReading {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/console.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.hpp"
-#include "core/console.hpp"
-#include "core/numbers.hpp"
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
+#include "files/console.hpp"
 #include "host/listing_scan.hpp"
 #include "host/modern_board.hpp"
 #include "run/skip_report.hpp"
 #include "stats/history.hpp"
 #include "stats/record.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

@@ -9,87 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
-#include "core/pending_writes.hpp"
+#include "files/console.hpp"
+#include "files/line_file.hpp"
+#include "files/pending_writes.hpp"
+#include "support/conference_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
+#include "text/numbers.hpp"
 
 namespace {
-
-constexpr const char* kToday = "03-05-96";
-
-// A PCBOARD.DAT whose line 31 names the conference file; lines around it hold other settings.
-std::string mainFile(const std::string& conferenceFilePath) {
-  std::vector<std::string> lines;
-  for (int n = 1; n <= 30; ++n) lines.push_back("setting " + std::to_string(n));
-  lines.push_back(conferenceFilePath);
-  lines.push_back("CONFOLD.DAT");  // line 32: not the conference file
-  return crlf(lines);
-}
-
-// A conference file of `lineCount` lines, every line "0" (as many of the host's numeric
-// settings are) except those given by number.
-std::string conferenceFile(int lineCount, const std::vector<std::pair<int, std::string>>& set) {
-  std::vector<std::string> lines(static_cast<std::size_t>(lineCount), "0");
-  for (const auto& [number, text] : set) lines[static_cast<std::size_t>(number - 1)] = text;
-  return crlf(lines);
-}
-
-// The host's listing layout: a five-line header, entries with the date at column 24, and
-// description lines that begin with spaces.
-const std::vector<std::string> kHeader = {
-    "                       Uploads to the Main Board",
-    "",
-    "Filename     Size     Date      Description",
-    "===========================================================",
-    "",
-};
-
-std::string listing(const std::vector<std::string>& entries) {
-  std::vector<std::string> lines = kHeader;
-  lines.insert(lines.end(), entries.begin(), entries.end());
-  return crlf(lines);
-}
-
-// Captures the console for the life of the object.
-class ConsoleCapture {
- public:
-  ConsoleCapture() { console::captureInto(&text_); }
-  ~ConsoleCapture() { console::captureInto(nullptr); }
-  std::string take() {
-    std::string taken;
-    taken.swap(text_);
-    return taken;
-  }
-
- private:
-  std::string text_;
-};
-
-// A run's setup and its host files, as the driver keeps them for all its passes.
-struct RunContext {
-  RunSetup setup;
-  HostFiles host;
-  BulletinTemplates templates;
-  SkipReport skips;
-};
-
-std::unique_ptr<RunContext> newRun(std::uint8_t headerHeight = 5) {
-  auto run = std::make_unique<RunContext>();
-  run->setup.settings.hostMainPath = "PCBOARD.DAT";
-  run->setup.settings.headerHeight = headerHeight;
-  run->setup.stamps.runDate = kToday;
-  run->setup.stamps.runTime = "21:30:05";
-  return run;
-}
-
-// One pass as the driver runs it. Returns the console text.
-std::string runPass(RunContext& run, std::int32_t conference, ConsoleCapture& console) {
-  runConferencePass(run.setup, run.host, run.templates, run.skips, conference);
-  return console.take();
-}
 
 // A whole installation: conference 0 "Main Board" with its listing, conference 1 marked as not
 // existing, conference 2 "Second" at lines 67 and 81.

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/platform.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
 #include "run/clock.hpp"
 #include "run/command_line.hpp"
 #include "run/driver.hpp"

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "core/file_error.hpp"
-#include "core/platform.hpp"
-#include "run/leftover_temporaries.hpp"
+#include "files/file_error.hpp"
+#include "platform/platform.hpp"
+#include "commit/leftover_temporaries.hpp"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/own_names.hpp"
-#include "core/platform.hpp"
-#include "run/own_file.hpp"
+#include "commit/own_file.hpp"
+#include "commit/own_names.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
+#include "platform/platform.hpp"
 #include "run/skip_report.hpp"
 #include "run/write_check.hpp"
 

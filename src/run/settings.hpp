@@ -7,7 +7,7 @@ class WriteCheck;
 
 #include <cstdint>
 
-#include "core/short_text.hpp"
+#include "text/short_text.hpp"
 
 struct Settings {
   ShortText hostMainPath = "C:\\PCB\\PCBOARD.DAT";  // the host's PCBOARD.DAT

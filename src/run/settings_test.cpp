@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
+#include "support/console_capture.hpp"
 #include "support/created_settings.hpp"
 #include "support/temp_dir.hpp"
 
@@ -46,9 +47,6 @@ std::string createdFileCutAfterLine5() {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::captureInto(&console_); }
-  void TearDown() override { console::captureInto(nullptr); }
-
   // Loads the settings; a FileError's code goes to `code_`.
   Settings load() {
     try {
@@ -62,7 +60,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   ScopedTempDir dir_;
-  std::string console_;
+  ConsoleCapture console_;
   int code_ = 0;
   std::string path_;
   std::string message_;
@@ -81,7 +79,7 @@ TEST_F(SettingsTest, FirstRunCreatesTheFileWithDefaultsAndHelp) {
   const Settings settings = load();
   EXPECT_EQ(code_, 0);
   expectDefaults(settings);
-  EXPECT_EQ(console_, kCreatingLabel + "DONE.\n");
+  EXPECT_EQ(console_.text(), kCreatingLabel + "DONE.\n");
   EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedFile);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
 }
@@ -98,7 +96,7 @@ TEST_F(SettingsTest, ReadsBackTheCreatedFileUnchanged) {
   const Settings settings = load();
   EXPECT_EQ(code_, 0);
   expectDefaults(settings);
-  EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+  EXPECT_EQ(console_.text(), kReadingLabel + "DONE.\n");
   EXPECT_EQ(readFile("NOVLST.CFG"), kCreatedFile);
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
 }
@@ -120,7 +118,7 @@ TEST_F(SettingsTest, TakesTheSixLinesAsTheyStand) {
   EXPECT_EQ(settings.colour1.view(), "");
   EXPECT_EQ(settings.colour2.view(), "  @X07 ");
   EXPECT_EQ(settings.headerHeight, 3);
-  EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+  EXPECT_EQ(console_.text(), kReadingLabel + "DONE.\n");
   EXPECT_EQ(readFile("NOVLST.CFG"), file);
 }
 
@@ -138,7 +136,7 @@ TEST_F(SettingsTest, TakesHeaderHeightsOf0To255AndRefusesTheRest) {
   for (const auto& row : rows) {
     SCOPED_TRACE("line 6 \"" + row.line6 + "\"");
     code_ = 0;
-    console_.clear();
+    console_.take();
     const std::string file = "P\r\nA\r\nB\r\nC\r\nD\r\n" + row.line6 + "\r\n";
     writeFile("NOVLST.CFG", file);
     const Settings settings = load();
@@ -149,7 +147,7 @@ TEST_F(SettingsTest, TakesHeaderHeightsOf0To255AndRefusesTheRest) {
       EXPECT_EQ(code_, 106);
       EXPECT_NE(message_.find(" on line 6 of NOVLST.CFG (must be 0 to 255)"), std::string::npos)
           << message_;
-      EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
+      EXPECT_EQ(console_.text(), kReadingLabel) << "the label stays open, without DONE.";
       EXPECT_EQ(readFile("NOVLST.CFG"), file);
     }
   }
@@ -178,13 +176,13 @@ TEST_F(SettingsTest, ReadsMissingLinesAsEmptyTextAndZero) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    console_.clear();
+    console_.take();
     writeFile("NOVLST.CFG", row.file);
     const Settings settings = load();
     EXPECT_EQ(code_, 0);
     EXPECT_EQ(settings.colour2.view(), row.colour2);
     EXPECT_EQ(settings.headerHeight, 0);
-    EXPECT_EQ(console_, kReadingLabel + "DONE.\n");
+    EXPECT_EQ(console_.text(), kReadingLabel + "DONE.\n");
   }
 }
 
@@ -207,7 +205,7 @@ TEST_F(SettingsTest, FailsWith106WhenTheHeightIsNoNumber) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    console_.clear();
+    console_.take();
     code_ = 0;
     writeFile("NOVLST.CFG", row.file);
     load();
@@ -216,7 +214,7 @@ TEST_F(SettingsTest, FailsWith106WhenTheHeightIsNoNumber) {
     // Whatever line held it, the report says which setting was read.
     EXPECT_EQ(message_, "error 106: " + row.error +
                             " (read as setting 6, the header height, which line 6 should hold)");
-    EXPECT_EQ(console_, kReadingLabel) << "the label stays open, without DONE.";
+    EXPECT_EQ(console_.text(), kReadingLabel) << "the label stays open, without DONE.";
     EXPECT_TRUE(console::lineOpen());
     EXPECT_EQ(readFile("NOVLST.CFG"), row.file);
   }
@@ -233,7 +231,7 @@ TEST_F(SettingsTest, ADirectoryOfThatNameEndsTheRunAndIsNotCreatedOver) {
   ASSERT_TRUE(std::filesystem::create_directory("NOVLST.CFG"));
   load();
   EXPECT_EQ(code_, 21);
-  EXPECT_EQ(console_, kReadingLabel) << "the error follows the label of the read it ends";
+  EXPECT_EQ(console_.text(), kReadingLabel) << "the error follows the label of the read it ends";
   EXPECT_EQ(listDirectory("."), "NOVLST.CFG ");
   EXPECT_EQ(listDirectory("NOVLST.CFG"), "");
 }

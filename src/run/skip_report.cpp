@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 #include "host/drive_map.hpp"
 
 // The skips of one run. A reason met by an earlier conference of the run is not said again

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/console.hpp"
-#include "core/line_file.hpp"
+#include "files/console.hpp"
+#include "files/line_file.hpp"
 
 bool WriteCheck::check(std::string_view name) {
   const std::string file(name);

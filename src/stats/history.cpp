@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/line_file.hpp"
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
+#include "files/line_file.hpp"
 #include "stats/stats_file.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {

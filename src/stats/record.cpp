@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
-#include "core/own_names.hpp"
+#include "commit/own_names.hpp"
+#include "files/line_file.hpp"
 #include "stats/stats_file.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -63,11 +63,4 @@ Record applyRecordUpdate(LineFile& file, const RecordUpdate& update) {
     file.close();
   }
   return update.record;
-}
-
-Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
-                    const DayStats& today) {
-  LineFile file;
-  const RecordUpdate update = planRecordUpdate(file, conferenceNumber, bytesToday, today);
-  return applyRecordUpdate(file, update);
 }

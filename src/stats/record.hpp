@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/line_file.hpp"
-#include "core/short_text.hpp"
+#include "files/line_file.hpp"
+#include "text/short_text.hpp"
 #include "stats/day_stats.hpp"
 
 struct Record {
@@ -41,10 +41,3 @@ RecordUpdate planRecordUpdate(LineFile& file, std::string_view conferenceNumber,
 // look its reading took at the file serves the writing, which takes none of its own. Throws
 // FileError when the file cannot be written.
 Record applyRecordUpdate(LineFile& file, const RecordUpdate& update);
-
-// Reads RECORD.<conferenceNumber>, and rewrites it with today's figures when today has at
-// least the stored bytes or the file is missing, unless it holds exactly the bytes it would be
-// rewritten with. Throws FileError: 106 when line 1 is not a number, the system's code when
-// the file cannot be read or written.
-Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
-                    const DayStats& today);

@@ -8,13 +8,21 @@
 #include <optional>
 #include <string>
 
-#include "core/file_error.hpp"
-#include "core/numbers.hpp"
+#include "files/file_error.hpp"
 #include "support/temp_dir.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
-DayStats today(std::int32_t bytes) { return DayStats{"03-05-96", numberText(bytes), "4", "1"}; }
+DayStats today(std::int64_t bytes) { return DayStats{"03-05-96", numberText(bytes), "4", "1"}; }
+
+// The record's two steps as a pass takes them: read and decide, then write.
+Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
+                    const DayStats& day) {
+  LineFile file;
+  const RecordUpdate update = planRecordUpdate(file, conferenceNumber, bytesToday, day);
+  return applyRecordUpdate(file, update);
+}
 
 std::string describe(const Record& r) {
   return std::to_string(r.bytes) + "|" + r.bytesText.str() + "|" + r.files.str() + "|" +

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 
 bool statisticsPresent(LineFile& file) {
   const Presence presence = file.check();

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 // Gives true when the bound file is present and false when nothing readable as statistics is
 // there: no file, or no regular file (a device reads as no figures and is written in place).

@@ -1,6 +1,6 @@
 #include "view/bulletin_decoder.hpp"
 
-#include "core/cp437.hpp"
+#include "platform/cp437.hpp"
 
 namespace {
 

@@ -49,6 +49,6 @@ struct DisplayLine {
 //   elsewhere, a lone LF. A Ctrl-Z ends the bulletin wherever it stands, and a last line
 //   without a line end still shows. An empty bulletin gives no lines.
 // - A tab moves to the next multiple of 8 columns with spaces; every other byte is one
-//   column and shows as its code page 437 character (see core/cp437.hpp), control bytes as
+//   column and shows as its code page 437 character (see platform/cp437.hpp), control bytes as
 //   their PC glyphs, so nothing in a bulletin can steer the terminal.
 std::vector<DisplayLine> decodeBulletin(std::string_view bytes);

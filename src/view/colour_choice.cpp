@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "view/view_platform.hpp"
+#include "platform/platform.hpp"
 
 bool coloursWanted(bool terminal, const char* noColor, const char* term) {
   if (!terminal) return false;
@@ -13,8 +13,9 @@ bool coloursWanted(bool terminal, const char* noColor, const char* term) {
 }
 
 bool coloursWantedOnStandardOutput() {
-  if (!coloursWanted(standardOutputIsTerminal(), std::getenv("NO_COLOR"), std::getenv("TERM"))) {
+  if (!coloursWanted(platform::isTerminal(platform::standardOutput()), std::getenv("NO_COLOR"),
+                     std::getenv("TERM"))) {
     return false;
   }
-  return enableColourEscapes();
+  return platform::enableColourEscapes(platform::standardOutput());
 }

@@ -1,25 +1,23 @@
 #include "view/file_bytes.hpp"
 
-#include <cerrno>
-
-#include "view/view_platform.hpp"
+#include "platform/platform.hpp"
 
 int readFileBytes(const std::string& path, std::string& bytes) {
   bytes.clear();
   const bool standardInput = path == "-";
-  const int fd = standardInput ? kStandardInputFd : openForReading(path);
-  if (fd < 0) return errno;
+  platform::FileHandle file = platform::standardInput();
+  if (!standardInput) {
+    platform::FileFacts facts;
+    if (const int error = platform::openForReading(path, file, facts)) return error;
+  }
   int error = 0;
   char block[64 * 1024];
   for (;;) {
-    const long count = readSome(fd, block, sizeof block);
-    if (count < 0) {
-      error = errno;
-      break;
-    }
-    if (count == 0) break;
-    bytes.append(block, static_cast<std::size_t>(count));
+    std::size_t count = 0;
+    error = platform::readSome(file, block, sizeof block, count);
+    if (error != 0 || count == 0) break;
+    bytes.append(block, count);
   }
-  if (!standardInput) closeFile(fd);
+  if (!standardInput) platform::closeFile(file);
   return error;
 }

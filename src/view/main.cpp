@@ -5,16 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "view/bulletin_decoder.hpp"
 #include "view/colour_choice.hpp"
 #include "view/file_bytes.hpp"
 #include "view/html_renderer.hpp"
-#include "view/name_pattern.hpp"
+#include "platform/name_pattern.hpp"
 #include "view/text_renderer.hpp"
 #include "view/view_command_line.hpp"
-#include "view/view_platform.hpp"
 
 namespace {
+
+// Writes `text` to standard output at once, nothing kept back; gives 0 or the system's code.
+int writeStandardOutput(const std::string& text) {
+  return platform::writeAll(platform::standardOutput(), text);
+}
+
+// The same for standard error, where a failure is not reported: there is nowhere to say so.
+void writeStandardError(const std::string& text) {
+  platform::writeAll(platform::standardError(), text);
+}
 
 // A file name fit to be shown: standard input by that name, control characters as "?" so a
 // strange name cannot steer the terminal.
@@ -43,8 +53,7 @@ void emit(const std::string& text, int& writeError) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  prepareStandardStreams();
-  const ViewRequest request = parseViewArguments(commandLineArguments(argc, argv));
+  const ViewRequest request = parseViewArguments(platform::expandedArguments(argc, argv));
   switch (request.action) {
     case ViewRequest::Action::kHelp:
       writeStandardOutput(viewUsageText());
@@ -69,7 +78,7 @@ int main(int argc, char** argv) {
   for (const std::string& path : request.files) {
     std::string bytes;
     if (const int error = readFileBytes(path, bytes)) {
-      if (expandsNamePatterns() && isNamePattern(lastName(path))) {
+      if (platform::expandsNamePatterns() && isNamePattern(lastName(path))) {
         writeStandardError("novlst-view: no file matches " + displayName(path) + "\n");
       } else {
         writeStandardError("novlst-view: cannot read " + displayName(path) + ": " +

@@ -1,6 +1,6 @@
 #include "view/view_command_line.hpp"
 
-#include "view/view_platform.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ ViewRequest parseViewArguments(const std::vector<std::string>& arguments) {
   ViewRequest request;
   bool optionsEnded = false;
   for (const std::string& argument : arguments) {
-    if (!optionsEnded && isSystemHelpSwitch(argument)) {
+    if (!optionsEnded && platform::isSystemHelpSwitch(argument)) {
       request.action = ViewRequest::Action::kHelp;
       return request;
     }

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/file_error.hpp"
-#include "core/line_file.hpp"
-#include "core/numbers.hpp"
+#include "files/file_error.hpp"
+#include "files/line_file.hpp"
 #include "fuzz_support.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 

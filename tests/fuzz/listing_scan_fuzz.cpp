@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.hpp"
+#include "files/console.hpp"
 #include "fuzz_support.hpp"
 #include "host/listing_scan.hpp"
 #include "run/clock.hpp"

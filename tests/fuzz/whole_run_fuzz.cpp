@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/file_error.hpp"
+#include "files/console.hpp"
+#include "files/file_error.hpp"
 #include "fuzz_support.hpp"
 #include "run/driver.hpp"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/file_error.hpp"
+#include "files/file_error.hpp"
 
 // The code of the FileError that `action` throws; 0 when it throws none.
 inline int errorCodeOf(const std::function<void()>& action) {

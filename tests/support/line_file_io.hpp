@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/line_file.hpp"
+#include "files/line_file.hpp"
 
 inline void writeLines(const std::string& path, const std::string& line) {
   LineFile file;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/platform.hpp"
+#include "platform/platform.hpp"
 
 inline const std::string kBanner = "\n             Newarrivals build 0.970\n\n";
 inline const std::string kReadingBoth =

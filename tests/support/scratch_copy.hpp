@@ -10,7 +10,7 @@
 //   const std::string binary = reachableByOthers(NOVLST_BINARY);
 //   if (const std::string why = whyUser65534CannotRun(binary); !why.empty()) GTEST_SKIP() << why;
 // and gives that user a board it can enter (a ScopedTempDir made mode 0777, or its files
-// chowned). runBinary with BinaryRunLimits::unprivileged does the copying itself.
+// chowned). A process run with ProcessRequest::unprivileged does the copying itself.
 #pragma once
 
 #include <string>

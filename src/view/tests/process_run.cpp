@@ -1,7 +1,13 @@
 #include "process_run.hpp"
 
-ProcessResult runViewer(const std::vector<std::string>& arguments, const ProcessSetup& setup) {
-  std::vector<std::string> argv{NOVLST_VIEW_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return runProcess(argv, setup);
+#include <stdexcept>
+
+ProcessResult runViewer(const std::vector<std::string>& arguments, ProcessRequest request) {
+  request.command = {NOVLST_VIEW_BINARY};
+  request.command.insert(request.command.end(), arguments.begin(), arguments.end());
+  const ProcessResult result = runProcess(request);
+  if (result.status == 127 || result.status == -1) {
+    throw std::runtime_error("cannot run " + request.command[0]);
+  }
+  return result;
 }

@@ -84,7 +84,7 @@ TEST(ViewerRunTest, NamesBeyondAsciiOpenAndShowAsGiven) {
 
 TEST(ViewerRunTest, ReadsStandardInputForADash) {
   ScopedTempDir directory;
-  ProcessSetup setup;
+  ProcessRequest setup;
   setup.input = "@X1EA\xC4\r\n@WAIT@";
   const ProcessResult result = runViewer({"-"}, setup);
   EXPECT_EQ(result.status, 0);
@@ -95,7 +95,7 @@ TEST(ViewerRunTest, AnOutputThatTakesNothingIsAnError) {
   if (!fullDevice()) GTEST_SKIP() << "this system has no device that is always full";
   ScopedTempDir directory;
   writeFile("NOVLST.0", "Hi\r\n");
-  ProcessSetup setup;
+  ProcessRequest setup;
   setup.outputPath = fullDevice();
   for (const char* mode : {"--html", "--"}) {
     SCOPED_TRACE(mode);
@@ -126,7 +126,7 @@ TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.terminal && noTerminalReason()) continue;
-    ProcessSetup setup;
+    ProcessRequest setup;
     setup.terminal = row.terminal;
     setup.environment = {{"NO_COLOR", row.noColor}, {"TERM", row.term}};
     const ProcessResult result = runViewer({"NOVLST.0"}, setup);
@@ -136,7 +136,7 @@ TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
   }
   if (noTerminalReason()) GTEST_SKIP() << "terminal rows left out: " << noTerminalReason();
   // --html writes the page on a terminal too.
-  ProcessSetup terminal;
+  ProcessRequest terminal;
   terminal.terminal = true;
   terminal.environment = {{"TERM", "xterm"}};
   EXPECT_EQ(runViewer({"--html", "NOVLST.0"}, terminal).out.substr(0, 16), "<!DOCTYPE html>\n");
@@ -145,8 +145,9 @@ TEST(ViewerRunTest, ColoursOnlyWhereATerminalWantsThem) {
 // The page as html.parser reads it, through the checker script beside this test.
 ProcessResult checkPage(const std::string& page) {
   writeFile("page.html", page);
-  return runProcess(
-      {"/usr/bin/env", "python3", NOVLST_VIEW_TEST_DIR "/check_html.py", "page.html"});
+  ProcessRequest request;
+  request.command = {"/usr/bin/env", "python3", NOVLST_VIEW_TEST_DIR "/check_html.py", "page.html"};
+  return runProcess(request);
 }
 
 TEST(ViewerRunTest, HtmlPageIsWellFormedAndShowsThePcColours) {

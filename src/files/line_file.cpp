@@ -1,0 +1,157 @@
+// The handle itself: binding a path, the reading block it keeps, opening what reading a path
+// reads (the run's pending version, an own file's trusted links) and closing. Reading lines
+// is in line_file_read.cpp, the presence probe in line_file_probe.cpp, writing through a
+// temporary file in line_file_write.cpp.
+#include "files/line_file.hpp"
+
+#include <cerrno>
+#include <new>
+
+#include "files/file_error.hpp"
+#include "files/pending_writes.hpp"
+
+namespace {
+
+constexpr std::align_val_t kBlockAlignment{4096};
+
+// Blocks of closed files, kept for the next file: a run opens several files per conference,
+// and a fresh block each time would cost the system calls of mapping and unmapping it.
+struct SpareBlocks {
+  static constexpr std::size_t kMax = 4;
+  char* blocks[kMax] = {};
+  std::size_t count = 0;
+  ~SpareBlocks() {
+    for (std::size_t i = 0; i < count; ++i) ::operator delete[](blocks[i], kBlockAlignment);
+    count = 0;
+    gone = true;
+  }
+  static inline bool gone = false;  // after the process's static objects are destroyed
+};
+
+SpareBlocks& spareBlocks() {
+  static SpareBlocks spare;
+  return spare;
+}
+
+char* takeBlock(std::size_t size) {
+  SpareBlocks& spare = spareBlocks();
+  if (spare.count > 0) return spare.blocks[--spare.count];
+  return static_cast<char*>(::operator new[](size, kBlockAlignment));
+}
+
+}  // namespace
+
+void LineFile::BlockDelete::operator()(char* block) const {
+  if (!SpareBlocks::gone) {
+    SpareBlocks& spare = spareBlocks();
+    if (spare.count < SpareBlocks::kMax) {
+      spare.blocks[spare.count++] = block;
+      return;
+    }
+  }
+  ::operator delete[](block, kBlockAlignment);
+}
+
+void LineFile::takeBlockIfNone() {
+  if (!buffer_) buffer_.reset(takeBlock(kBlockSize));
+}
+
+LineFile::~LineFile() {
+  if (mode_ == Mode::kWriting) {
+    abandonWrite();
+  } else if (fd_ != platform::kNoFile) {
+    (void)platform::closeFile(fd_);
+  }
+  dropChecked();
+}
+
+std::string_view wholePath(std::string_view path) {
+  const std::size_t last = path.find_last_not_of(" \t");
+  return last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1);
+}
+
+void LineFile::bind(std::string_view path) {
+  dropChecked();
+  knownTarget_.reset();
+  path_.assign(wholePath(path));
+  ownFile_ = false;
+}
+
+void LineFile::bindOwnFile(std::string_view name) {
+  bind(name);
+  ownFile_ = true;
+}
+
+bool LineFile::pathUsable() const {
+  return !path_.empty() && path_.find('\0') == std::string::npos;
+}
+
+int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts& facts) {
+  knownTarget_.reset();
+  // Only the program's own files, and the files their links lead to, are written by a run:
+  // the host's files it reads as they stand, without asking the pending writes.
+  const PendingWrites* pending = ownFile_ ? PendingWrites::active() : nullptr;
+  const bool anyPending = pending && !pending->empty();
+  if (anyPending) {
+    if (const std::string* version = pending->find(path_)) {
+      return platform::openForReading(*version, file, facts);
+    }
+  }
+  // Not following a link tells, at no cost, that the path is its own write target. Only an
+  // own file is ever written, so only its target is noted.
+  const int error = platform::openForReading(path_, file, facts, false);
+  if (ownFile_ && (error == 0 || error == ENOENT)) {
+    knownTarget_.emplace();
+    knownTarget_->path = path_;
+    knownTarget_->exists = error == 0;
+    if (error == 0) knownTarget_->facts = facts;
+    return error;
+  }
+  if (error != ELOOP) return error;
+  if (ownFile_) return openOwnLinkForReading(anyPending ? pending : nullptr, file, facts);
+  return platform::openForReading(path_, file, facts);
+}
+
+int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+                                    platform::FileFacts& facts) {
+  // The walk that finds what writing the path replaces is the one that judges its links;
+  // what is then opened, never through a link, must be the file the walk found. A link or
+  // another file in its place means that someone changed the entry in between: the walk is
+  // made again, and an entry that keeps changing is refused.
+  constexpr int kWalks = 3;
+  for (int walk = 0; walk < kWalks; ++walk) {
+    const platform::WriteTarget target = platform::findWriteTarget(path_);
+    if (target.untrustedLink) throw untrustedLinkError(path_, target.path, target.linkOwner);
+    if (pending) {
+      if (const std::string* version = pending->find(target.path)) {
+        return platform::openForReading(*version, file, facts);
+      }
+    }
+    // A descriptor of ours, or a link the walk could not get past, only the system follows.
+    const bool followLink = target.descriptor || target.unresolvedLink;
+    const int error = platform::openForReading(target.path, file, facts, followLink);
+    if (error == ENOENT && !target.exists) {
+      knownTarget_ = target;
+      return error;
+    }
+    if (error == 0 && (followLink || (target.exists && platform::sameFile(facts, target.facts)))) {
+      knownTarget_ = target;
+      return 0;
+    }
+    if (error == 0) {
+      (void)platform::closeFile(file);
+      file = platform::kNoFile;
+    } else if (error != ELOOP && error != ENOENT) {
+      return error;
+    }
+  }
+  throw FileError(EACCES, "cannot read", path_, "it changed while it was opened");
+}
+
+void LineFile::close() {
+  if (mode_ == Mode::kReading) {
+    closeReading();
+  } else if (mode_ == Mode::kWriting) {
+    finishWriting();
+  }
+}

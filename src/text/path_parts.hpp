@@ -1,0 +1,17 @@
+// The two parts of a path as this program splits it: the directory part, up to and with the
+// last separator of the system ("dir/" of "dir/name", "" of "name"), and the name after it.
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+inline std::string_view directoryPart(std::string_view path) {
+  std::size_t end = path.size();
+  while (end > 0 && !platform::isPathSeparator(path[end - 1])) --end;
+  return path.substr(0, end);
+}
+
+inline std::string_view namePart(std::string_view path) {
+  return path.substr(directoryPart(path).size());
+}

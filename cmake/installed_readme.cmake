@@ -4,6 +4,7 @@
 file(READ "${INPUT}" text)
 string(REPLACE "](docs/sample-bulletin.png)" "](sample-bulletin.png)" text "${text}")
 string(REPLACE "](example/dos-board)" "](examples/dos-board)" text "${text}")
+string(REPLACE "](example/modern-board)" "](examples/modern-board)" text "${text}")
 string(REPLACE "](example)" "](examples)" text "${text}")
 string(REPLACE "](LICENSE)" "](copyright)" text "${text}")
 file(WRITE "${OUTPUT}" "${text}")

@@ -9,6 +9,7 @@
 // Input sections (see fuzz_support.hpp): file colour, nuke colour, two control bytes (header
 // height, how many extra times the listing repeats), run date (empty: "03-05-96"), listing,
 // and optionally a listing scanned first, so that each scan is shown to start afresh.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -84,8 +85,28 @@ void modelEntry(std::string_view line, std::string_view runDate, const Settings&
   }
 }
 
+// Whether the listing reads as UTF-16: its mark, or a NUL in the first block's first line or in
+// the two bytes behind its line end (a 128 KiB block, as the line file reads).
+bool savedAsUtf16(std::string_view listing) {
+  if (listing.starts_with("\xFF\xFE") || listing.starts_with("\xFE\xFF")) return true;
+  const std::string_view block = listing.substr(0, 128 * 1024);
+  std::size_t stop = block.find_first_of(std::string_view("\r\n\x1a", 3));
+  if (stop == std::string_view::npos) {
+    stop = block.size();
+  } else if (block[stop] != '\x1a') {
+    stop = std::min(stop + 2, block.size());
+  }
+  return block.substr(0, stop).find('\0') != std::string_view::npos;
+}
+
 Model modelScan(std::string_view listing, std::string_view runDate, const Settings& settings) {
   Model model;
+  // A UTF-8 mark at the start is skipped; a listing in UTF-16 is refused unread.
+  if (listing.starts_with("\xEF\xBB\xBF")) {
+    listing.remove_prefix(3);
+  } else if (savedAsUtf16(listing)) {
+    return model;
+  }
   fuzz::ReferenceReader reader(listing);
   if (reader.atEnd()) return model;
   model.bulletin = true;

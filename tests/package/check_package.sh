@@ -98,7 +98,8 @@ if [[ "$(entry_mode "$readme")" == -rw-r--r-- ]]; then
   gzip -dc "$scratch/README.md.gz" >"$scratch/README.md"
   # README.md with its links into the source tree led to the installed files.
   if sed -e 's|](docs/sample-bulletin.png)|](sample-bulletin.png)|g' \
-         -e 's|](example/dos-board)|](examples/dos-board)|g' -e 's|](example)|](examples)|g' \
+         -e 's|](example/dos-board)|](examples/dos-board)|g' \
+         -e 's|](example/modern-board)|](examples/modern-board)|g' -e 's|](example)|](examples)|g' \
          -e 's|](LICENSE)|](copyright)|g' README.md | cmp -s - "$scratch/README.md"; then
     pass "$readme holds README.md, its links led to the installed files"
   else

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/process_run.hpp"
+#include "support/temp_dir.hpp"
 #include "support/windows_process.hpp"
 
 namespace {
@@ -35,6 +36,14 @@ TEST(WindowsProcessRunTest, CatchesTheStreamsApartOrInOnePipe) {
   EXPECT_EQ(together.status, 0);
   EXPECT_EQ(together.out, "out\nerr\n");
   EXPECT_EQ(together.err, "");
+
+  // With standard output in a file, standard error goes there too, as on POSIX.
+  ScopedTempDir dir;
+  lines.outputPath = "both.txt";
+  const ProcessResult toFile = runProcess(lines);
+  EXPECT_EQ(toFile.status, 0);
+  EXPECT_EQ(toFile.out + toFile.err, "");
+  EXPECT_EQ(readFile("both.txt"), "out\r\nerr\r\n");
 }
 
 TEST(WindowsProcessRunTest, ALineEndedInLfAloneFailsTheTest) {

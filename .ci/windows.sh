@@ -111,10 +111,12 @@ if [[ -e "$scratch/$name/README.md" ]]; then
 else
   pass "$name holds no README.md"
 fi
-if diff -r example "$scratch/$name/examples" >/dev/null; then
-  pass "$name/examples holds both sample boards of example/"
+# The board on the modern host stays out: this build reads no such board.
+if diff -r -x modern-board example "$scratch/$name/examples" >/dev/null &&
+  [[ ! -e "$scratch/$name/examples/modern-board" ]]; then
+  pass "$name/examples holds both sample boards of example/, and no modern-board"
 else
-  fail "$name/examples differs from example/"
+  fail "$name/examples differs from example/ without its modern-board"
 fi
 
 # A bare Windows has its system DLLs only: the toolchain's own must be linked in.

@@ -2,9 +2,11 @@
 # workflow does it) leaves novlst-<version>-win64.zip there, whose one folder of the same name
 # holds the programs, README.txt (a Windows user's guide), LICENSE, the manual pages as HTML
 # (novlst.html, novlst-view.html, for a system without man), the sample boards (examples/)
-# and run-sample.cmd, which runs them, ready to be unpacked anywhere.
+# and run-sample.cmd, which runs them, ready to be unpacked anywhere. The board on the modern
+# host stays out: the Windows build cannot read it.
 install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION .)
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/example/" DESTINATION examples)
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/example/" DESTINATION examples
+        PATTERN modern-board EXCLUDE)
 
 # The guide and the batch file get CR LF line ends, as Notepad and cmd.exe want them.
 set(novlst_crlf_files)

@@ -1,5 +1,5 @@
 // The Windows build has no SQLite: a board on the modern host gets no bulletin there, and
-// every conference of it is named on standard error with the build that reads it.
+// every conference of it is named on standard error, the first with the build that reads it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,7 +23,8 @@ TEST(ModernBoardWindowsTest, EachConferenceIsSkippedNamingTheBuildThatReadsIt) {
       " no bulletin: board configuration \"board\\ICBOARD.TOML\" is a board on the modern host, "
       "which this build of novlst cannot read (it has no SQLite); the Linux build reads such "
       "boards\n";
-  EXPECT_EQ(run.err, "novlst: conference 0:" + reason + "novlst: conference 1:" + reason);
+  EXPECT_EQ(run.err, "novlst: conference 0:" + reason +
+                         "novlst: conference 1: no bulletin: the same as conference 0\n");
   EXPECT_EQ(run.out.find("Error"), std::string::npos) << run.out;
 }
 

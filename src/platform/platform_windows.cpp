@@ -826,8 +826,8 @@ void addExpanded(const std::string& argument, std::vector<std::string>& argument
   const std::string directory = argument.substr(0, nameStart);
   std::vector<std::string> matches;
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileExW(wide(directory + "*").c_str(), FindExInfoBasic,
-                                           &found, FindExSearchNameMatch, nullptr, 0);
+  const HANDLE search = ::FindFirstFileExW(wide(directory + "*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       const std::string name = narrow(found.cFileName);

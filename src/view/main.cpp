@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/name_pattern.hpp"
 #include "platform/platform.hpp"
 #include "view/bulletin_decoder.hpp"
 #include "view/colour_choice.hpp"
 #include "view/file_bytes.hpp"
 #include "view/html_renderer.hpp"
-#include "platform/name_pattern.hpp"
 #include "view/text_renderer.hpp"
 #include "view/view_command_line.hpp"
 

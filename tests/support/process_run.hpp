@@ -42,7 +42,8 @@ struct ProcessRequest {
   // user in front of it sees them, and `err` stays empty.
   bool errorOnTerminal = false;
   // Standard error goes into standard output's pipe, as in a cron mail or a log that gets both:
-  // `out` then holds both in the order they were written, `err` nothing.
+  // `out` then holds both in the order they were written, `err` nothing (with `outputPath`,
+  // both go to that file).
   bool onePipe = false;
   // The program ends its lines in CR LF off a console (novlst.exe on Windows): each CR LF is
   // handed back as LF, and a line ended in LF alone fails the test (Windows only).

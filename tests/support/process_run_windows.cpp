@@ -71,7 +71,8 @@ StartedProcess startProcess(const ProcessRequest& request) {
     launch.output = openInheritable(request.outputPath, true);
     opened = opened && launch.output != INVALID_HANDLE_VALUE;
   }
-  if (request.onePipe && request.outputPath.empty() && opened) {
+  // In one pipe, or with standard output in a file, standard error goes where it goes.
+  if (request.onePipe && opened) {
     opened = ::DuplicateHandle(::GetCurrentProcess(), launch.output, ::GetCurrentProcess(),
                                &launch.error, 0, TRUE, DUPLICATE_SAME_ACCESS) != 0;
   } else {

@@ -110,8 +110,12 @@ HANDLE startWindowsProcess(const WindowsLaunch& launch) {
   startup.hStdError = launch.error;
   PROCESS_INFORMATION process{};
   const std::wstring directory = wideFromUtf8(launch.directory);
+  // A program named without a directory is looked up on the PATH, which CreateProcessW does
+  // only when it takes the program from the command line.
+  const std::wstring program = wideFromUtf8(launch.argv[0]);
+  const bool searched = program.find_first_of(L"\\/:") == std::wstring::npos;
   const bool started =
-      ::CreateProcessW(wideFromUtf8(launch.argv[0]).c_str(), commandLine.data(), nullptr, nullptr,
+      ::CreateProcessW(searched ? nullptr : program.c_str(), commandLine.data(), nullptr, nullptr,
                        TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(),
                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   if (input != launch.input) ::CloseHandle(input);

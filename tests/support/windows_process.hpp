@@ -14,7 +14,7 @@
 std::wstring wideFromUtf8(const std::string& text);
 
 struct WindowsLaunch {
-  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::vector<std::string> argv;  // argv[0]: the program's path, or a name to look up on the PATH
   std::string directory;          // the working directory; empty: the test's own
   // Changes to the inherited environment: a value sets the variable, nullopt removes it.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "commit/own_names.hpp"
-
 namespace {
 
 const std::string kDashes(77, '-');
@@ -110,11 +108,11 @@ BulletinParts bulletinParts(BulletinTemplates& templates) {
   return parts;
 }
 
-void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
+void writeBulletin(RunFiles& files, const BulletinFigures& figures, const PackedLines& packed,
                    const BulletinColours& colours, BulletinTemplates& templates) {
   const MacroValues values = macroValues(figures);
   LineFile bulletin;
-  bulletin.bindOwnFile(ownFileName("NOVLST." + figures.conferenceNumber.str()));
+  files.bind(bulletin, "NOVLST." + figures.conferenceNumber.str());
   bulletin.openWrite();
   if (!copyTemplate("NOVLST.TOP", templates, bulletin, values)) {
     writeDefaultTop(bulletin, colours.colour1, colours.colour2, figures.runDate);

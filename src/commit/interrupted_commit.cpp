@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "commit/commit_journal.hpp"
 #include "commit/leftover_temporaries.hpp"
 #include "commit/own_names.hpp"
-#include "files/commit_journal.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
 #include "platform/platform.hpp"
@@ -48,6 +49,7 @@ std::vector<std::string> linkedOwnFiles() {
 // Throws unless every rename of `entries` puts a temporary file of a run in place of an own
 // file.
 void checkRenames(const std::vector<JournalEntry>& entries) {
+  std::optional<OwnNames> names;  // listed once, when a rename in the directory needs them
   std::vector<std::string> linked;
   bool linksRead = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -62,7 +64,8 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
       }
       // Put in place under another letter case, it would stand beside the own file as a
       // second one.
-      const std::string own = ownFileName(upperCase(entry.target));
+      if (!names) names.emplace();
+      const std::string own = names->find(upperCase(entry.target));
       if (own != entry.target) {
         throw refusal(EINVAL,
                       where + "replaces " + entry.target + ", but that file is " + own + " here");

@@ -6,8 +6,6 @@
 
 namespace {
 
-OwnNames* activeNames = nullptr;
-
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string upperCase(std::string_view name) {
@@ -57,29 +55,13 @@ std::string lookUp(const std::unordered_map<std::string, std::string>& found,
 
 OwnNames::OwnNames() {
   if (!platform::namesIgnoreCase()) listOwnNames(found_);
-  activeNames = this;
 }
 
 OwnNames::OwnNames(const std::vector<std::string>& listing) {
   if (!platform::namesIgnoreCase()) findOwnNames(listing, found_);
-  activeNames = this;
 }
-
-OwnNames::~OwnNames() {
-  if (activeNames == this) activeNames = nullptr;
-}
-
-OwnNames* OwnNames::active() { return activeNames; }
 
 std::string OwnNames::find(std::string_view upperName) const { return lookUp(found_, upperName); }
-
-std::string ownFileName(std::string_view upperName) {
-  if (const OwnNames* names = OwnNames::active()) return names->find(upperName);
-  if (platform::namesIgnoreCase()) return std::string(upperName);
-  std::unordered_map<std::string, std::string> found;
-  listOwnNames(found);
-  return lookUp(found, upperName);
-}
 
 bool sameOwnName(std::string_view name, std::string_view upperName) {
   if (name.size() != upperName.size()) return false;

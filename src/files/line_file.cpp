@@ -8,7 +8,6 @@
 #include <new>
 
 #include "files/file_error.hpp"
-#include "files/pending_writes.hpp"
 
 namespace {
 
@@ -75,11 +74,13 @@ void LineFile::bind(std::string_view path) {
   knownTarget_.reset();
   path_.assign(wholePath(path));
   ownFile_ = false;
+  pending_ = nullptr;
 }
 
-void LineFile::bindOwnFile(std::string_view name) {
+void LineFile::bindOwnFile(std::string_view name, PendingVersions* pending) {
   bind(name);
   ownFile_ = true;
+  pending_ = pending;
 }
 
 bool LineFile::pathUsable() const {
@@ -90,7 +91,7 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   knownTarget_.reset();
   // Only the program's own files, and the files their links lead to, are written by a run:
   // the host's files it reads as they stand, without asking the pending writes.
-  const PendingWrites* pending = ownFile_ ? PendingWrites::active() : nullptr;
+  const PendingVersions* pending = pending_;
   const bool anyPending = pending && !pending->empty();
   if (anyPending) {
     if (const std::string* version = pending->find(path_)) {
@@ -112,7 +113,7 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   return platform::openForReading(path_, file, facts);
 }
 
-int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+int LineFile::openOwnLinkForReading(const PendingVersions* pending, platform::FileHandle& file,
                                     platform::FileFacts& facts) {
   // The walk that finds what writing the path replaces is the one that judges its links;
   // what is then opened, never through a link, must be the file the walk found. A link or

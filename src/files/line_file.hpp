@@ -5,9 +5,10 @@
 // operation but probe() is guarded: a failure throws FileError.
 //
 // Writing never touches an existing regular file: the lines go to a temporary file beside the
-// target, and only a file written whole replaces it, in one rename. During a run (a
-// PendingWrites is active) that rename waits for the run's commit, and reading the path as an
-// own file (bindOwnFile) until then reads the new version; otherwise close() renames. When no
+// target, and only a file written whole replaces it, in one rename. An own file bound with the
+// run's PendingVersions (bindOwnFile) hands that file over instead, so that the rename waits
+// for the run's commit, and reading the path until then reads the new version; otherwise
+// close() renames. When no
 // temporary file can be made (a directory that takes no new file, a full disk) opening fails and
 // the old file stays, as it does for an existing file this process may not write. Devices and pipes
 // are written in place. A LineFile destroyed while writing throws its work away.
@@ -22,11 +23,10 @@
 #include <string>
 
 #include "files/file_error.hpp"
+#include "files/pending_versions.hpp"
 #include "platform/platform.hpp"
 #include "text/byte_mask.hpp"
 #include "text/short_text.hpp"
-
-class PendingWrites;
 
 // What probing a path found. Only a regular file (after following links) is present:
 // a directory, a device or a pipe could hold the run forever or mean nothing as a text.
@@ -60,7 +60,9 @@ class LineFile {
   // or the directory's owner made the link: any other link ends the open (check() too) with
   // error 13, naming the file and the link's owner. What is read is the file the links were
   // judged on, never a link put in its place since. Writing applies that rule to every path.
-  void bindOwnFile(std::string_view name);
+  // With `pending`, a file written whole is handed to it at close(), and reading the path
+  // reads the version pending there, if any; without, close() puts it in place.
+  void bindOwnFile(std::string_view name, PendingVersions* pending = nullptr);
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
@@ -147,9 +149,9 @@ class LineFile {
   void writeLine();
   void writeNumber(std::int32_t n);
 
-  // Ends reading or writing. A written file is handed to the run's PendingWrites, or renamed
-  // into place when there is none; any failure throws after the temporary file has been
-  // removed.
+  // Ends reading or writing. A written file is handed to the PendingVersions it was bound
+  // with, or renamed into place when there is none; any failure throws after the temporary file has
+  // been removed.
   void close();
 
  private:
@@ -180,12 +182,13 @@ class LineFile {
   int openPathForReading(platform::FileHandle& file, platform::FileFacts& facts);
   // Opens the file an own file's link leads to, once its links have been found trustworthy,
   // and only when what it opens is the file the walk judged.
-  int openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+  int openOwnLinkForReading(const PendingVersions* pending, platform::FileHandle& file,
                             platform::FileFacts& facts);
   void dropChecked();  // closes the descriptor that check() kept
 
   std::string path_;
-  bool ownFile_ = false;  // bound with bindOwnFile()
+  bool ownFile_ = false;                // bound with bindOwnFile()
+  PendingVersions* pending_ = nullptr;  // where a written own file goes, as bound
   Mode mode_ = Mode::kBound;
   platform::FileHandle fd_ = platform::kNoFile;
   // The block, aligned to a page: the system copies into such a buffer several times faster

@@ -7,6 +7,7 @@ class WriteCheck;
 
 #include <cstdint>
 
+#include "commit/run_files.hpp"
 #include "text/short_text.hpp"
 
 struct Settings {
@@ -28,4 +29,5 @@ inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
 // height, and says where a created file was made. Throws FileError: 106 for a header height
 // that is not a number or lies outside 0 to 255, or for a file saved as UTF-16, the
 // system's code when the file exists but cannot be read, or cannot be created.
-Settings loadOrCreateSettings(bool dryRun = false, WriteCheck* writeCheck = nullptr);
+Settings loadOrCreateSettings(RunFiles& files, bool dryRun = false,
+                              WriteCheck* writeCheck = nullptr);

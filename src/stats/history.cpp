@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commit/own_names.hpp"
+#include "commit/run_files.hpp"
 #include "files/line_file.hpp"
 #include "stats/stats_file.hpp"
 
@@ -55,20 +55,20 @@ StatsLines historyLines(const History& history) {
 
 }  // namespace
 
-History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
+History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
-  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+  files.bind(file, "YESTERDA." + std::string(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = file.holdsExactly(historyLines(history).bytes());
   file.close();
   return history;
 }
 
-History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+History updateHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
   // One file for the reading and the writing: what reading found of it is what the writing
   // replaces.
   LineFile file;
-  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+  files.bind(file, "YESTERDA." + std::string(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = writeUnlessHeld(file, historyLines(history));
   return history;

@@ -1,15 +1,13 @@
-#include "files/pending_writes.hpp"
+#include "commit/pending_writes.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "files/file_error.hpp"
 #include "text/path_parts.hpp"
 
 namespace {
-
-PendingWrites* activeSet = nullptr;
 
 // The directory of `path` as it can be opened: "dir/" of "dir/name", "." of "name".
 std::string directoryOf(std::string_view path) {
@@ -35,17 +33,9 @@ struct TargetHolds {
 
 }  // namespace
 
-PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {
-  if (activeSet) throw std::logic_error("a run's pending writes are already active");
-  activeSet = this;
-}
+PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {}
 
-PendingWrites::~PendingWrites() {
-  dropFrom(0);
-  activeSet = nullptr;
-}
-
-PendingWrites* PendingWrites::active() { return activeSet; }
+PendingWrites::~PendingWrites() { dropFrom(0); }
 
 int PendingWrites::noteWritten(platform::FileHandle file, const std::string& temporary,
                                const std::string& shownPath) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ std::string upperCase(std::string_view name) {
 
 // Only these stems begin an own file's name; the rest of a large directory is not kept.
 bool mayBeOwnName(const std::string& upper) {
-  for (const std::string_view stem : {"NOVLST.", "YESTERDA.", "RECORD."}) {
+  for (const std::string_view stem : own_file_names::kConferenceStems) {
     if (upper.compare(0, stem.size(), stem) == 0) return true;
   }
   return false;

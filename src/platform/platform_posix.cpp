@@ -13,9 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
 
 namespace platform {
@@ -147,25 +147,16 @@ std::string userName(uid_t owner) {
   return std::to_string(owner);
 }
 
-// Six letters or digits for a temporary file's name, new at every call.
-std::string uniqueSuffix() {
-  static constexpr char kCharacters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937_64 generator = [] {
-    std::random_device device;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    std::seed_seq seed{device(), device(), static_cast<unsigned>(now.tv_nsec),
-                       static_cast<unsigned>(now.tv_sec)};
-    return std::mt19937_64(seed);
-  }();
-  std::uint64_t bits = generator();
-  std::string suffix(6, 'X');
-  for (char& c : suffix) {
-    c = kCharacters[bits % 62];
-    bits /= 62;
-  }
-  return suffix;
+// The seed of a temporary file's letters, new at every call without any state kept: the
+// clock's nanoseconds move between two calls, the process and the attempt tell apart two
+// runs and two tries of one moment. A name that is taken all the same is tried again.
+std::uint64_t uniqueSeed(int attempt) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::uint64_t nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec);
+  return nanoseconds ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^
+         (static_cast<std::uint64_t>(attempt) << 32);
 }
 
 }  // namespace
@@ -327,11 +318,13 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
   const Identity& self = identity();
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode)
                                       : static_cast<mode_t>(0666 & ~self.creationMask);
-  const std::string prefix = directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
+  const std::string prefix =
+      own_file_names::temporaryStem(directoryPart(target.path), namePart(target.path));
   int fd = -1;
   std::string name;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = prefix + uniqueSuffix();
+    name = prefix;
+    own_file_names::appendUniqueLetters(name, uniqueSeed(attempt));
     fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, wanted & 0777);
     if (fd < 0 && errno != EEXIST) return errno;
   }

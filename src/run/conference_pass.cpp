@@ -8,16 +8,18 @@
 #include "files/console.hpp"
 #include "host/listing_scan.hpp"
 #include "host/modern_board.hpp"
+#include "platform/own_file_names.hpp"
 #include "run/skip_report.hpp"
 #include "stats/history.hpp"
 #include "stats/record.hpp"
+#include "text/host_format.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
-constexpr std::int32_t kHighestConference = 32767;
-constexpr int kListingBlockLine = 15;
-constexpr int kBlockLines = 33;
+using host_format::kBlockLines;
+using host_format::kHighestConference;
+constexpr std::int64_t kListingBlockLine = host_format::kListingLine;
 
 // A host file saved as UTF-16 reads as no line of text; the pass skips it.
 constexpr const char* kUtf16Reason = "is saved as UTF-16; save it as plain text";
@@ -140,10 +142,11 @@ void warnOfBackwardsDate(const RunSetup& run, const RunFiles& files, std::int32_
   if (!run.dateGiven) return;
   const std::optional<CalendarDate> stored = parseRunDate(history.storedDate.view());
   if (!stored || !isBefore(*run.dateGiven, *stored)) return;
-  reportConferenceWarning(conference, "--date " + run.stamps.runDate.str() + " is before " +
-                                          history.storedDate.str() + ", the latest day in " +
-                                          files.name("YESTERDA." + conferenceNumber.str()) +
-                                          "; its figures become the previous day's");
+  reportConferenceWarning(
+      conference, "--date " + run.stamps.runDate.str() + " is before " + history.storedDate.str() +
+                      ", the latest day in " +
+                      files.name(own_file_names::historyName(conferenceNumber.view())) +
+                      "; its figures become the previous day's");
 }
 
 // The line of a path: as the board's file writes it, and what was opened when that differs.
@@ -174,11 +177,14 @@ void showDryRun(const RunSetup& run, const RunFiles& files, const ReadFiles& rea
   // A statistics file that already holds what a run would write is left alone. The names are
   // short texts that need no room of their own.
   const std::string historyName =
-      history.held ? std::string() : files.name("YESTERDA." + conferenceNumber.str());
-  const std::string recordName = record.rewrite && !record.held
-                                     ? files.name("RECORD." + conferenceNumber.str())
-                                     : std::string();
-  const std::string bulletinName = files.name("NOVLST." + conferenceNumber.str());
+      history.held ? std::string()
+                   : files.name(own_file_names::historyName(conferenceNumber.view()));
+  const std::string recordName =
+      record.rewrite && !record.held
+          ? files.name(own_file_names::recordName(conferenceNumber.view()))
+          : std::string();
+  const std::string bulletinName =
+      files.name(own_file_names::bulletinName(conferenceNumber.view()));
   console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
                        recordName, recordName.empty() ? "" : ", ", bulletinName});
   if (run.writeCheck) {

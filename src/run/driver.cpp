@@ -12,13 +12,14 @@
 #include "files/line_file.hpp"
 #include "host/host_files.hpp"
 #include "host/modern_board.hpp"
+#include "platform/own_file_names.hpp"
 #include "run/conference_pass.hpp"
 #include "run/run_setup.hpp"
 #include "run/skip_report.hpp"
 
 namespace {
 
-constexpr const char* kListFileName = "NOVLST.CNF";
+constexpr const char* kListFileName = own_file_names::kList;
 constexpr const char* kReadingLabel = "Reading novlst.cnf                       ";
 // The title of the banner every run shows; --version names the program itself.
 constexpr const char* kBannerTitle = "Newarrivals build 0.970";

@@ -8,6 +8,7 @@ class WriteCheck;
 #include <cstdint>
 
 #include "commit/run_files.hpp"
+#include "platform/own_file_names.hpp"
 #include "text/short_text.hpp"
 
 struct Settings {
@@ -19,7 +20,7 @@ struct Settings {
   std::uint8_t headerHeight = 5;  // listing lines skipped before entries are looked for
 };
 
-inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
+inline constexpr const char* kSettingsFileName = own_file_names::kSettings;
 
 // Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
 // "Reading novlst.cfg" / "Creating novlst.cfg" line; a dry run takes the defaults of a

@@ -4,6 +4,7 @@
 
 #include "commit/run_files.hpp"
 #include "files/line_file.hpp"
+#include "platform/own_file_names.hpp"
 #include "stats/stats_file.hpp"
 
 namespace {
@@ -57,7 +58,7 @@ StatsLines historyLines(const History& history) {
 
 History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
   LineFile file;
-  files.bind(file, "YESTERDA." + std::string(conferenceNumber));
+  files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = file.holdsExactly(historyLines(history).bytes());
   file.close();
@@ -68,7 +69,7 @@ History updateHistory(RunFiles& files, std::string_view conferenceNumber, const 
   // One file for the reading and the writing: what reading found of it is what the writing
   // replaces.
   LineFile file;
-  files.bind(file, "YESTERDA." + std::string(conferenceNumber));
+  files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = writeUnlessHeld(file, historyLines(history));
   return history;

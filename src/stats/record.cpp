@@ -4,6 +4,7 @@
 
 #include "commit/run_files.hpp"
 #include "files/line_file.hpp"
+#include "platform/own_file_names.hpp"
 #include "stats/stats_file.hpp"
 #include "text/numbers.hpp"
 
@@ -52,7 +53,7 @@ RecordUpdate readAndPlan(LineFile& file, std::int64_t bytesToday, const DayStats
 
 RecordUpdate planRecordUpdate(RunFiles& files, LineFile& file, std::string_view conferenceNumber,
                               std::int64_t bytesToday, const DayStats& today) {
-  files.bind(file, "RECORD." + std::string(conferenceNumber));
+  files.bind(file, own_file_names::recordName(conferenceNumber));
   return readAndPlan(file, bytesToday, today);
 }
 

@@ -9,6 +9,7 @@
 #include "commit/commit_journal.hpp"
 #include "commit/leftover_temporaries.hpp"
 #include "commit/own_names.hpp"
+#include "commit/renames.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
 #include "platform/platform.hpp"
@@ -215,33 +216,32 @@ void completeInterruptedCommit() {
   std::vector<JournalEntry> entries;
   if (!readJournal(entries)) return;
   const TemporariesToRename renames(entries);
+  const std::vector<HeldTemporary>& held = renames.held();
   std::vector<std::string> placed;
-  std::vector<std::string> directories;
-  for (const HeldTemporary& held : renames.held()) {
-    const JournalEntry* entry = held.entry;
-    if (const int error = platform::replaceFile(entry->temporary, entry->target)) {
-      throw systemError(error, "cannot replace", entry->target);
-    }
-    // What landed must be the file that was opened and judged, not one put in its place
-    // since; such an entry is taken away again, so that no own file is left a link of
-    // someone else's.
-    platform::EntryFacts landed;
-    if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
-        !platform::sameFile(landed.facts, held.facts)) {
-      (void)platform::removeFile(entry->target);
-      throw refusal(EACCES, entry->temporary + " changed before it was put in place");
-    }
-    placed.push_back(entry->target);
-    const std::string_view inDirectory = directoryPart(entry->target);
-    const std::string directory(inDirectory.empty() ? std::string_view(".") : inDirectory);
-    bool seen = false;
-    for (const std::string& known : directories) seen = seen || known == directory;
-    if (!seen) directories.push_back(directory);
+  const RenamesMade made = makeRenames(
+      held.size(),
+      [&](std::size_t i) {
+        return RenameStep{held[i].entry->temporary, held[i].entry->target};
+      },
+      {},
+      [&](std::size_t i) {
+        // What landed must be the file that was opened and judged, not one put in its place
+        // since; such an entry is taken away again, so that no own file is left a link of
+        // someone else's.
+        const JournalEntry* entry = held[i].entry;
+        platform::EntryFacts landed;
+        if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
+            !platform::sameFile(landed.facts, held[i].facts)) {
+          (void)platform::removeFile(entry->target);
+          throw refusal(EACCES, entry->temporary + " changed before it was put in place");
+        }
+        placed.push_back(entry->target);
+      });
+  if (made.renameError != 0) {
+    throw systemError(made.renameError, "cannot replace", held[made.made].entry->target);
   }
-  for (const std::string& directory : directories) {
-    if (const int error = platform::flushDirectory(directory)) {
-      throw systemError(error, "cannot flush", directory);
-    }
+  if (made.flushError != 0) {
+    throw systemError(made.flushError, "cannot flush", made.failedDirectory);
   }
   if (const int error = platform::removeFile(kJournalName)) {
     throw systemError(error, "cannot remove", kJournalName);

@@ -12,6 +12,7 @@
 #include "commit/renames.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
+#include "files/line_file.hpp"
 #include "platform/platform.hpp"
 #include "text/path_parts.hpp"
 
@@ -90,9 +91,10 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
 // never through a link, and judged by what was opened: a name looked at and then opened
 // could be a different file by the time of the open.
 bool readJournal(std::vector<JournalEntry>& entries) {
-  platform::FileHandle file = platform::kNoFile;
+  LineFile journal;
+  journal.bindUnlinked(kJournalName);
   platform::FileFacts facts;
-  const int openError = platform::openForReading(kJournalName, file, facts, false);
+  const int openError = journal.openBytes(facts);
   if (openError == ENOENT) return false;
   if (openError != 0 && openError != ELOOP) {
     throw systemError(openError, "cannot read", kJournalName);
@@ -100,7 +102,7 @@ bool readJournal(std::vector<JournalEntry>& entries) {
   platform::EntryFacts entry;
   const int error = platform::examineEntry(kJournalName, entry);
   if (openError == ELOOP || (error == 0 && entry.link)) {
-    if (openError == 0) (void)platform::closeFile(file);
+    journal.close();
     throw refusal(EACCES,
                   "it is a symbolic link" +
                       (error != 0 || entry.trustedOwner ? "" : ", owned by " + entry.ownerName));
@@ -115,34 +117,22 @@ bool readJournal(std::vector<JournalEntry>& entries) {
     refused =
         "owned by " + entry.ownerName + ", neither the user running nor the owner of the directory";
   }
-  bool tooLarge = refused.empty() && facts.size > kLargestJournal;
-  std::string text;
-  int readError = 0;
-  if (refused.empty() && !tooLarge) {
-    text.resize(static_cast<std::size_t>(facts.size) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-      std::size_t count = 0;
-      readError = platform::readSome(file, text.data() + filled, text.size() - filled, count);
-      if (readError != 0 || count == 0) break;
-      filled += count;
-      if (filled > kLargestJournal) {
-        tooLarge = true;  // it grew while it was read
-        break;
-      }
-      if (filled == text.size()) {
-        text.resize(std::min<std::size_t>(text.size() * 2, kLargestJournal + 1));
-      }
-    }
-    text.resize(filled);
+  if (!refused.empty()) {
+    journal.close();
+    throw refusal(EACCES, refused);
   }
-  (void)platform::closeFile(file);
-  if (!refused.empty()) throw refusal(EACCES, refused);
-  if (tooLarge) {
+  if (facts.size > kLargestJournal) {
+    journal.close();
     throw refusal(EFBIG, "it is larger than " + std::to_string(kLargestJournal) +
                              " bytes, more than a run writes");
   }
-  if (readError != 0) throw systemError(readError, "cannot read", kJournalName);
+  // Read as bytes, whole: a journal that grows or shrinks meanwhile is another one than was
+  // judged.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(facts.size));
+  const bool whole = journal.readAllBytes(text);
+  journal.close();
+  if (!whole) throw refusal(EACCES, "it changed while it was read");
   std::string problem;
   if (!parseJournal(text, entries, problem)) throw refusal(EINVAL, problem);
   checkRenames(entries);

@@ -74,7 +74,13 @@ void LineFile::bind(std::string_view path) {
   knownTarget_.reset();
   path_.assign(wholePath(path));
   ownFile_ = false;
+  unlinked_ = false;
   pending_ = nullptr;
+}
+
+void LineFile::bindUnlinked(std::string_view path) {
+  bind(path);
+  unlinked_ = true;
 }
 
 void LineFile::bindOwnFile(std::string_view name, PendingVersions* pending) {
@@ -91,6 +97,7 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   knownTarget_.reset();
   // Only the program's own files, and the files their links lead to, are written by a run:
   // the host's files it reads as they stand, without asking the pending writes.
+  if (unlinked_) return platform::openForReading(path_, file, facts, false);
   const PendingVersions* pending = pending_;
   const bool anyPending = pending && !pending->empty();
   if (anyPending) {

@@ -63,6 +63,9 @@ class LineFile {
   // With `pending`, a file written whole is handed to it at close(), and reading the path
   // reads the version pending there, if any; without, close() puts it in place.
   void bindOwnFile(std::string_view name, PendingVersions* pending = nullptr);
+  // bind() for a file that is never read through a symbolic link: the commit's journal,
+  // read as bytes (openBytes).
+  void bindUnlinked(std::string_view path);
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
@@ -84,6 +87,14 @@ class LineFile {
   // or a NUL byte in its first line or right behind it), of which no line reads as text.
   // Throws FileError when the first block cannot be read.
   bool beginText();
+  // openRead() for a file bound with bindUnlinked, read as bytes rather than as lines: opens
+  // it without following a link (ELOOP for one) and gives 0, with the file's facts as opened
+  // in `facts`, or the system's code without throwing.
+  int openBytes(platform::FileFacts& facts);
+  // Right after openBytes() for a regular file: appends its bytes to `bytes`, a Ctrl-Z being a
+  // byte as any other, and gives true; false when it did not hold exactly the size it had
+  // when it was opened, having changed while it was read. Throws FileError when a read fails.
+  bool readAllBytes(std::string& bytes);
   // Starts a new, empty version of the file (see the replacement above). Fails before
   // anything is written when an existing target may not be written or no temporary file can
   // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.
@@ -188,6 +199,7 @@ class LineFile {
 
   std::string path_;
   bool ownFile_ = false;                // bound with bindOwnFile()
+  bool unlinked_ = false;               // bound with bindUnlinked()
   PendingVersions* pending_ = nullptr;  // where a written own file goes, as bound
   Mode mode_ = Mode::kBound;
   platform::FileHandle fd_ = platform::kNoFile;

@@ -7,7 +7,7 @@ BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) 
   Template& found = templates_.emplace_back();
   found.name = name;
   found.path = files_->name(name);
-  LineFile source;
+  LineFile source(&files_->blocks());
   files_->bindNamed(source, found.path);
   found.present = source.probe();
   if (!found.present) return found;

@@ -52,7 +52,7 @@ bool BulletinTemplates::forEachLine(const std::string& name, Use&& use) {
     for (const ShortText& line : found.lines) use(line);
     return true;
   }
-  LineFile source;
+  LineFile source(&files_->blocks());
   files_->bindNamed(source, found.path);
   if (!source.probe()) return false;
   source.openRead();

@@ -116,7 +116,7 @@ BulletinParts bulletinParts(BulletinTemplates& templates) {
 void writeBulletin(RunFiles& files, const BulletinFigures& figures, const PackedLines& packed,
                    const BulletinColours& colours, BulletinTemplates& templates) {
   const MacroValues values = macroValues(figures);
-  LineFile bulletin;
+  LineFile bulletin(&files.blocks());
   files.bind(bulletin, names::bulletinName(figures.conferenceNumber.view()));
   bulletin.openWrite();
   if (!copyTemplate(names::kTopTemplate, templates, bulletin, values)) {

@@ -43,6 +43,9 @@ class RunFiles {
     file.bindOwnFile(foundName, writes_ ? &*writes_ : nullptr);
   }
 
+  // The blocks the run's LineFiles share (see BlockPool).
+  BlockPool& blocks() { return blocks_; }
+
   // For a dry run: says on the console what a run would complete first (see
   // reportInterruptedCommit()).
   void reportInterruptedCommit() const;
@@ -55,6 +58,7 @@ class RunFiles {
   void commit();
 
  private:
+  BlockPool blocks_;
   std::optional<RunLock> lock_;
   std::optional<OwnNames> names_;
   std::optional<PendingWrites> writes_;

@@ -13,46 +13,44 @@ namespace {
 
 constexpr std::align_val_t kBlockAlignment{4096};
 
-// Blocks of closed files, kept for the next file: a run opens several files per conference,
-// and a fresh block each time would cost the system calls of mapping and unmapping it.
-struct SpareBlocks {
-  static constexpr std::size_t kMax = 4;
-  char* blocks[kMax] = {};
-  std::size_t count = 0;
-  ~SpareBlocks() {
-    for (std::size_t i = 0; i < count; ++i) ::operator delete[](blocks[i], kBlockAlignment);
-    count = 0;
-    gone = true;
-  }
-  static inline bool gone = false;  // after the process's static objects are destroyed
-};
+}  // namespace
 
-SpareBlocks& spareBlocks() {
-  static SpareBlocks spare;
-  return spare;
+BlockPool::~BlockPool() {
+  for (std::size_t i = 0; i < count_; ++i) release(blocks_[i]);
+  count_ = 0;
 }
 
-char* takeBlock(std::size_t size) {
-  SpareBlocks& spare = spareBlocks();
-  if (spare.count > 0) return spare.blocks[--spare.count];
+char* BlockPool::allocate(std::size_t size) {
   return static_cast<char*>(::operator new[](size, kBlockAlignment));
 }
 
-}  // namespace
+void BlockPool::release(char* block) { ::operator delete[](block, kBlockAlignment); }
+
+char* BlockPool::take(std::size_t size) {
+  if (count_ > 0) return blocks_[--count_];
+  return allocate(size);
+}
+
+void BlockPool::give(char* block) {
+  if (count_ < kMax) {
+    blocks_[count_++] = block;
+  } else {
+    release(block);
+  }
+}
 
 void LineFile::BlockDelete::operator()(char* block) const {
-  if (!SpareBlocks::gone) {
-    SpareBlocks& spare = spareBlocks();
-    if (spare.count < SpareBlocks::kMax) {
-      spare.blocks[spare.count++] = block;
-      return;
-    }
+  if (pool) {
+    pool->give(block);
+  } else {
+    BlockPool::release(block);
   }
-  ::operator delete[](block, kBlockAlignment);
 }
 
 void LineFile::takeBlockIfNone() {
-  if (!buffer_) buffer_.reset(takeBlock(kBlockSize));
+  if (buffer_) return;
+  BlockPool* pool = buffer_.get_deleter().pool;
+  buffer_.reset(pool ? pool->take(kBlockSize) : BlockPool::allocate(kBlockSize));
 }
 
 LineFile::~LineFile() {

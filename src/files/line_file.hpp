@@ -44,9 +44,34 @@ struct Presence {
 // line of the host's files (DOS paths never end in blanks).
 std::string_view wholePath(std::string_view path);
 
+// The blocks of closed LineFiles, kept for the next file given the same pool: a run opens
+// several files per conference, and a fresh block each time would cost the system calls of
+// mapping and unmapping it. The pool must outlive the files given it.
+class BlockPool {
+ public:
+  BlockPool() = default;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool();
+
+  // A block of `size` bytes (LineFile's block size), kept or new.
+  char* take(std::size_t size);
+  // Keeps `block` for the next take(), or frees it when enough are kept.
+  void give(char* block);
+
+  static char* allocate(std::size_t size);
+  static void release(char* block);
+
+ private:
+  static constexpr std::size_t kMax = 4;
+  char* blocks_[kMax] = {};
+  std::size_t count_ = 0;
+};
+
 class LineFile {
  public:
-  LineFile() = default;
+  // A file whose block comes from `blocks` and goes back there, when given; else its own.
+  explicit LineFile(BlockPool* blocks = nullptr) : buffer_(nullptr, BlockDelete{blocks}) {}
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
   ~LineFile();
@@ -206,6 +231,7 @@ class LineFile {
   // The block, aligned to a page: the system copies into such a buffer several times faster
   // than into one a few bytes past a page boundary.
   struct BlockDelete {
+    BlockPool* pool = nullptr;
     void operator()(char* block) const;
   };
   std::unique_ptr<char[], BlockDelete> buffer_;

@@ -207,7 +207,7 @@ bool finishPass(const RunSetup& run, RunFiles& files, BulletinTemplates& templat
     // Reads what the writing steps would read, and stops.
     const History history = rolledHistory(files, conferenceNumber, today);
     warnOfBackwardsDate(run, files, conference, conferenceNumber, history);
-    LineFile recordFile;
+    LineFile recordFile(&files.blocks());
     const RecordUpdate record =
         planRecordUpdate(files, recordFile, conferenceNumber, bytesToday, today);
     showDryRun(run, files, read, today, history, record, conferenceNumber,
@@ -224,7 +224,8 @@ bool finishPass(const RunSetup& run, RunFiles& files, BulletinTemplates& templat
   figures.runDate = run.stamps.runDate;
   figures.runTime = run.stamps.runTime;
   figures.today = today;
-  LineFile recordFile;  // read, then written: what the reading found is what the writing replaces
+  LineFile recordFile(
+      &files.blocks());  // read, then written: what the reading found is what the writing replaces
   const RecordUpdate record =
       planRecordUpdate(files, recordFile, conferenceNumber, bytesToday, today);
   figures.history = updateHistory(files, conferenceNumber, today);
@@ -328,8 +329,9 @@ bool runConferencePass(const RunSetup& run, RunFiles& files, HostFiles& host,
   }
 
   // 2. Scan its listing into the day's figures.
-  const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,
-                                       run.settings.headerHeight, nameColours(run.settings));
+  const ListingScan scan =
+      scanListing(found.listing.opened, run.stamps.runDate, run.settings.headerHeight,
+                  nameColours(run.settings), &files.blocks());
   if (!scan.scanned()) {
     reportListingFailure(skips, conference, found, scan);
     return false;

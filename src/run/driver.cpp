@@ -149,7 +149,7 @@ int runPasses(const ClockReading& clock, const Options& options, RunFiles& files
   HostFiles host(options.drives);
   BulletinTemplates templates(files);
   SkipReport skips;
-  LineFile list;
+  LineFile list(&files.blocks());
   files.bind(list, kListFileName);
   const PassCount count =
       presentOrMissing(list, kReadingLabel)

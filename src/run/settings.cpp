@@ -96,7 +96,7 @@ std::int32_t readHeaderHeight(LineFile& file) {
 
 Settings loadOrCreateSettings(RunFiles& files, bool dryRun, WriteCheck* writeCheck) {
   Settings settings;
-  LineFile file;
+  LineFile file(&files.blocks());
   files.bind(file, kSettingsFileName);
   if (presentOrMissing(file, kReadingLabel)) {
     console::say(8, kReadingLabel);

@@ -57,7 +57,7 @@ StatsLines historyLines(const History& history) {
 }  // namespace
 
 History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
-  LineFile file;
+  LineFile file(&files.blocks());
   files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = file.holdsExactly(historyLines(history).bytes());
@@ -68,7 +68,7 @@ History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const 
 History updateHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
   // One file for the reading and the writing: what reading found of it is what the writing
   // replaces.
-  LineFile file;
+  LineFile file(&files.blocks());
   files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = writeUnlessHeld(file, historyLines(history));

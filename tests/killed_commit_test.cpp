@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "support/process_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "support/novlst_run.hpp"
-#include "support/process_run.hpp"
 #include "support/one_conference_board.hpp"
+#include "support/process_run.hpp"
 #include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"

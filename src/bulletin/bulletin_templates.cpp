@@ -1,16 +1,14 @@
 #include "bulletin/bulletin_templates.hpp"
 
-#include "commit/own_names.hpp"
-
 BulletinTemplates::Template& BulletinTemplates::lookUp(const std::string& name) {
   for (Template& known : templates_) {
     if (known.name == name) return known;
   }
   Template& found = templates_.emplace_back();
   found.name = name;
-  found.path = ownFileName(name);
-  LineFile source;
-  source.bindOwnFile(found.path);
+  found.path = files_->name(name);
+  LineFile source(&files_->blocks());
+  files_->bindNamed(source, found.path);
   found.present = source.probe();
   if (!found.present) return found;
   source.openRead();

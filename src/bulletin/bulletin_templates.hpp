@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commit/run_files.hpp"
 #include "files/line_file.hpp"
 #include "text/short_text.hpp"
 
@@ -16,8 +17,11 @@ class BulletinTemplates {
   // Lines kept of one template at most (about 1 MiB).
   static constexpr std::size_t kMaxKeptLines = 4096;
 
+  // The templates among the run's `files`.
+  explicit BulletinTemplates(RunFiles& files) : files_(&files) {}
+
   // Calls use(line) for each line of the template `name` (a file of the working directory,
-  // in any letter case: see ownFileName), in order, and returns true; false, with no call,
+  // in any letter case: see OwnNames), in order, and returns true; false, with no call,
   // when it is missing. The first call for a name looks for the file and keeps its lines;
   // later calls give the same answer without looking at it again. Throws FileError when a
   // present template cannot be read.
@@ -36,6 +40,7 @@ class BulletinTemplates {
   };
   Template& lookUp(const std::string& name);
 
+  RunFiles* files_;
   std::vector<Template> templates_;
 };
 
@@ -47,8 +52,8 @@ bool BulletinTemplates::forEachLine(const std::string& name, Use&& use) {
     for (const ShortText& line : found.lines) use(line);
     return true;
   }
-  LineFile source;
-  source.bindOwnFile(found.path);
+  LineFile source(&files_->blocks());
+  files_->bindNamed(source, found.path);
   if (!source.probe()) return false;
   source.openRead();
   while (!source.atEnd()) use(source.readLine());

@@ -25,7 +25,8 @@ TEST(BulletinTemplatesTest, LooksForEachTemplateOncePerRun) {
   writeFile("NOVLST.TOP",
             "top %C\r\nsecond\x1a"
             "after\r\n");
-  BulletinTemplates templates;
+  RunFiles files(RunFiles::Kind::kDryRun);
+  BulletinTemplates templates(files);
   bool present = false;
   const std::vector<std::string> top = {"top %C", "second"};
   EXPECT_EQ(linesOf(templates, "NOVLST.TOP", present), top);
@@ -40,7 +41,8 @@ TEST(BulletinTemplatesTest, LooksForEachTemplateOncePerRun) {
   EXPECT_TRUE(linesOf(templates, "NOVLST.BOT", present).empty());
   EXPECT_FALSE(present);
 
-  BulletinTemplates nextRun;
+  RunFiles nextFiles(RunFiles::Kind::kDryRun);
+  BulletinTemplates nextRun(nextFiles);
   EXPECT_EQ(linesOf(nextRun, "NOVLST.TOP", present), std::vector<std::string>{"changed"});
   EXPECT_EQ(linesOf(nextRun, "NOVLST.BOT", present), std::vector<std::string>{"appeared"});
 }
@@ -53,7 +55,8 @@ TEST(BulletinTemplatesTest, ReadsATemplateTooLongToKeepEachTime) {
     text += "line " + std::to_string(i) + "\r\n";
   }
   writeFile("NOVLST.BOT", text);
-  BulletinTemplates templates;
+  RunFiles files(RunFiles::Kind::kDryRun);
+  BulletinTemplates templates(files);
   bool present = false;
   std::vector<std::string> lines = linesOf(templates, "NOVLST.BOT", present);
   EXPECT_TRUE(present);

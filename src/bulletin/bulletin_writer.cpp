@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "commit/own_names.hpp"
+#include "platform/own_file_names.hpp"
 
 namespace {
+
+namespace names = own_file_names;
 
 const std::string kDashes(77, '-');
 constexpr int kScreenWidth = 78;
@@ -102,27 +104,28 @@ BulletinParts bulletinParts(BulletinTemplates& templates) {
   // Both read first, so that no template is looked for after a name is taken: named as they
   // lie in the directory, as the run reads them.
   const auto ignore = [](const ShortText&) {};
-  const bool top = templates.forEachLine("NOVLST.TOP", ignore);
-  const bool bottom = templates.forEachLine("NOVLST.BOT", ignore);
+  const bool top = templates.forEachLine(names::kTopTemplate, ignore);
+  const bool bottom = templates.forEachLine(names::kBottomTemplate, ignore);
   BulletinParts parts;
-  parts.top = top ? std::string_view(templates.foundAs("NOVLST.TOP")) : "default title";
-  parts.bottom = bottom ? std::string_view(templates.foundAs("NOVLST.BOT")) : "default footer";
+  parts.top = top ? std::string_view(templates.foundAs(names::kTopTemplate)) : "default title";
+  parts.bottom =
+      bottom ? std::string_view(templates.foundAs(names::kBottomTemplate)) : "default footer";
   return parts;
 }
 
-void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
+void writeBulletin(RunFiles& files, const BulletinFigures& figures, const PackedLines& packed,
                    const BulletinColours& colours, BulletinTemplates& templates) {
   const MacroValues values = macroValues(figures);
-  LineFile bulletin;
-  bulletin.bindOwnFile(ownFileName("NOVLST." + figures.conferenceNumber.str()));
+  LineFile bulletin(&files.blocks());
+  files.bind(bulletin, names::bulletinName(figures.conferenceNumber.view()));
   bulletin.openWrite();
-  if (!copyTemplate("NOVLST.TOP", templates, bulletin, values)) {
+  if (!copyTemplate(names::kTopTemplate, templates, bulletin, values)) {
     writeDefaultTop(bulletin, colours.colour1, colours.colour2, figures.runDate);
   }
   for (int n = 1; n <= packed.current; ++n) {
     bulletin.writeLine(centredNameLine(colours.fileColour, packed.lines[n], packed.hidden[n]));
   }
-  if (!copyTemplate("NOVLST.BOT", templates, bulletin, values)) {
+  if (!copyTemplate(names::kBottomTemplate, templates, bulletin, values)) {
     writeDefaultFooter(bulletin, colours.colour1, colours.colour2, values);
   }
   bulletin.close();

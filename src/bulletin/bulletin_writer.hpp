@@ -32,10 +32,10 @@ struct BulletinFigures {
   Record record;    // after its update
 };
 
-// Writes NOVLST.<conferenceNumber> in the current directory, with the run's `templates`.
+// Writes NOVLST.<conferenceNumber> among the run's `files`, with its `templates`.
 // Throws FileError when a template or the bulletin fails; the bulletin is replaced only when
 // it was written whole.
-void writeBulletin(const BulletinFigures& figures, const PackedLines& packed,
+void writeBulletin(RunFiles& files, const BulletinFigures& figures, const PackedLines& packed,
                    const BulletinColours& colours, BulletinTemplates& templates);
 
 // Reads the templates a bulletin is made of, as writeBulletin does, and writes nothing: what

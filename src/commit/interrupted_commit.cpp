@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "commit/commit_journal.hpp"
 #include "commit/leftover_temporaries.hpp"
 #include "commit/own_names.hpp"
-#include "files/commit_journal.hpp"
+#include "commit/renames.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
+#include "files/line_file.hpp"
 #include "platform/platform.hpp"
 #include "text/path_parts.hpp"
 
@@ -48,6 +51,7 @@ std::vector<std::string> linkedOwnFiles() {
 // Throws unless every rename of `entries` puts a temporary file of a run in place of an own
 // file.
 void checkRenames(const std::vector<JournalEntry>& entries) {
+  std::optional<OwnNames> names;  // listed once, when a rename in the directory needs them
   std::vector<std::string> linked;
   bool linksRead = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -62,7 +66,8 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
       }
       // Put in place under another letter case, it would stand beside the own file as a
       // second one.
-      const std::string own = ownFileName(upperCase(entry.target));
+      if (!names) names.emplace();
+      const std::string own = names->find(upperCase(entry.target));
       if (own != entry.target) {
         throw refusal(EINVAL,
                       where + "replaces " + entry.target + ", but that file is " + own + " here");
@@ -86,9 +91,10 @@ void checkRenames(const std::vector<JournalEntry>& entries) {
 // never through a link, and judged by what was opened: a name looked at and then opened
 // could be a different file by the time of the open.
 bool readJournal(std::vector<JournalEntry>& entries) {
-  platform::FileHandle file = platform::kNoFile;
+  LineFile journal;
+  journal.bindUnlinked(kJournalName);
   platform::FileFacts facts;
-  const int openError = platform::openForReading(kJournalName, file, facts, false);
+  const int openError = journal.openBytes(facts);
   if (openError == ENOENT) return false;
   if (openError != 0 && openError != ELOOP) {
     throw systemError(openError, "cannot read", kJournalName);
@@ -96,7 +102,7 @@ bool readJournal(std::vector<JournalEntry>& entries) {
   platform::EntryFacts entry;
   const int error = platform::examineEntry(kJournalName, entry);
   if (openError == ELOOP || (error == 0 && entry.link)) {
-    if (openError == 0) (void)platform::closeFile(file);
+    journal.close();
     throw refusal(EACCES,
                   "it is a symbolic link" +
                       (error != 0 || entry.trustedOwner ? "" : ", owned by " + entry.ownerName));
@@ -111,34 +117,22 @@ bool readJournal(std::vector<JournalEntry>& entries) {
     refused =
         "owned by " + entry.ownerName + ", neither the user running nor the owner of the directory";
   }
-  bool tooLarge = refused.empty() && facts.size > kLargestJournal;
-  std::string text;
-  int readError = 0;
-  if (refused.empty() && !tooLarge) {
-    text.resize(static_cast<std::size_t>(facts.size) + 1);
-    std::size_t filled = 0;
-    for (;;) {
-      std::size_t count = 0;
-      readError = platform::readSome(file, text.data() + filled, text.size() - filled, count);
-      if (readError != 0 || count == 0) break;
-      filled += count;
-      if (filled > kLargestJournal) {
-        tooLarge = true;  // it grew while it was read
-        break;
-      }
-      if (filled == text.size()) {
-        text.resize(std::min<std::size_t>(text.size() * 2, kLargestJournal + 1));
-      }
-    }
-    text.resize(filled);
+  if (!refused.empty()) {
+    journal.close();
+    throw refusal(EACCES, refused);
   }
-  (void)platform::closeFile(file);
-  if (!refused.empty()) throw refusal(EACCES, refused);
-  if (tooLarge) {
+  if (facts.size > kLargestJournal) {
+    journal.close();
     throw refusal(EFBIG, "it is larger than " + std::to_string(kLargestJournal) +
                              " bytes, more than a run writes");
   }
-  if (readError != 0) throw systemError(readError, "cannot read", kJournalName);
+  // Read as bytes, whole: a journal that grows or shrinks meanwhile is another one than was
+  // judged.
+  std::string text;
+  text.reserve(static_cast<std::size_t>(facts.size));
+  const bool whole = journal.readAllBytes(text);
+  journal.close();
+  if (!whole) throw refusal(EACCES, "it changed while it was read");
   std::string problem;
   if (!parseJournal(text, entries, problem)) throw refusal(EINVAL, problem);
   checkRenames(entries);
@@ -212,33 +206,32 @@ void completeInterruptedCommit() {
   std::vector<JournalEntry> entries;
   if (!readJournal(entries)) return;
   const TemporariesToRename renames(entries);
+  const std::vector<HeldTemporary>& held = renames.held();
   std::vector<std::string> placed;
-  std::vector<std::string> directories;
-  for (const HeldTemporary& held : renames.held()) {
-    const JournalEntry* entry = held.entry;
-    if (const int error = platform::replaceFile(entry->temporary, entry->target)) {
-      throw systemError(error, "cannot replace", entry->target);
-    }
-    // What landed must be the file that was opened and judged, not one put in its place
-    // since; such an entry is taken away again, so that no own file is left a link of
-    // someone else's.
-    platform::EntryFacts landed;
-    if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
-        !platform::sameFile(landed.facts, held.facts)) {
-      (void)platform::removeFile(entry->target);
-      throw refusal(EACCES, entry->temporary + " changed before it was put in place");
-    }
-    placed.push_back(entry->target);
-    const std::string_view inDirectory = directoryPart(entry->target);
-    const std::string directory(inDirectory.empty() ? std::string_view(".") : inDirectory);
-    bool seen = false;
-    for (const std::string& known : directories) seen = seen || known == directory;
-    if (!seen) directories.push_back(directory);
+  const RenamesMade made = makeRenames(
+      held.size(),
+      [&](std::size_t i) {
+        return RenameStep{held[i].entry->temporary, held[i].entry->target};
+      },
+      {},
+      [&](std::size_t i) {
+        // What landed must be the file that was opened and judged, not one put in its place
+        // since; such an entry is taken away again, so that no own file is left a link of
+        // someone else's.
+        const JournalEntry* entry = held[i].entry;
+        platform::EntryFacts landed;
+        if (platform::examineEntry(entry->target, landed) != 0 || landed.link ||
+            !platform::sameFile(landed.facts, held[i].facts)) {
+          (void)platform::removeFile(entry->target);
+          throw refusal(EACCES, entry->temporary + " changed before it was put in place");
+        }
+        placed.push_back(entry->target);
+      });
+  if (made.renameError != 0) {
+    throw systemError(made.renameError, "cannot replace", held[made.made].entry->target);
   }
-  for (const std::string& directory : directories) {
-    if (const int error = platform::flushDirectory(directory)) {
-      throw systemError(error, "cannot flush", directory);
-    }
+  if (made.flushError != 0) {
+    throw systemError(made.flushError, "cannot flush", made.failedDirectory);
   }
   if (const int error = platform::removeFile(kJournalName)) {
     throw systemError(error, "cannot remove", kJournalName);

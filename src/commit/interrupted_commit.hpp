@@ -5,7 +5,9 @@
 // names any file but the program's own and their temporary files, is refused and left.
 #pragma once
 
-inline constexpr const char* kJournalName = "NOVLST.JNL";
+#include "platform/own_file_names.hpp"
+
+inline constexpr const char* kJournalName = own_file_names::kJournal;
 
 // Completes the journal's renames in order (one whose temporary file is gone was made
 // already, as is a temporary file named a second time), flushes their directories, removes

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "files/console.hpp"
 #include "support/console_capture.hpp"
 #include "support/file_error_code.hpp"

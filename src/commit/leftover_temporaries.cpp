@@ -6,23 +6,20 @@
 #include "commit/interrupted_commit.hpp"
 #include "commit/own_names.hpp"
 #include "files/file_error.hpp"
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
+#include "text/host_format.hpp"
 #include "text/path_parts.hpp"
 
 namespace {
 
-constexpr std::string_view kMark = ".novlst-";
-constexpr std::size_t kUniqueLength = 6;
-constexpr std::size_t kMaxConferenceDigits = 5;  // up to 32767
-
-bool isLetterOrDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+namespace names = own_file_names;
+constexpr std::size_t kMaxConferenceDigits = host_format::kConferenceDigits;
 
 // "YESTERDA.12": a stem of the statistics and bulletin files, in any letter case, and a
 // conference number.
 bool isConferenceFile(std::string_view name) {
-  for (const std::string_view stem : {"YESTERDA.", "RECORD.", "NOVLST."}) {
+  for (const std::string_view stem : names::kConferenceStems) {
     if (!sameOwnName(name.substr(0, stem.size()), stem)) continue;
     const std::string_view number = name.substr(stem.size());
     if (number.empty() || number.size() > kMaxConferenceDigits) return false;
@@ -35,26 +32,15 @@ bool isConferenceFile(std::string_view name) {
 }
 
 bool isOwnFile(std::string_view name) {
-  return sameOwnName(name, "NOVLST.CFG") || sameOwnName(name, "NOVLST.CNF") ||
+  return sameOwnName(name, names::kSettings) || sameOwnName(name, names::kList) ||
          isConferenceFile(name);
 }
 
 // Whether `name` is one of the files a run reads or writes in the working directory, in any
 // letter case: the templates too, which are read only.
 bool isReadOrWrittenOwnFile(std::string_view name) {
-  return isOwnFile(name) || sameOwnName(name, "NOVLST.TOP") || sameOwnName(name, "NOVLST.BOT");
-}
-
-// The name of the file whose temporary `name` is ("YESTERDA.0" of
-// ".YESTERDA.0.novlst-a8Xk2Q"), or "" when `name` is no temporary of the run's pattern.
-std::string_view temporaryTarget(std::string_view name) {
-  if (name.size() < 1 + kMark.size() + kUniqueLength || name[0] != '.') return {};
-  for (const char c : name.substr(name.size() - kUniqueLength)) {
-    if (!isLetterOrDigit(c)) return {};
-  }
-  const std::string_view rest = name.substr(1, name.size() - 1 - kUniqueLength);
-  if (rest.size() <= kMark.size() || rest.substr(rest.size() - kMark.size()) != kMark) return {};
-  return rest.substr(0, rest.size() - kMark.size());
+  return isOwnFile(name) || sameOwnName(name, names::kTopTemplate) ||
+         sameOwnName(name, names::kBottomTemplate);
 }
 
 // Removes the temporaries of a linked own file's target, wherever the link leads.
@@ -75,7 +61,7 @@ void removeTemporariesBeside(const platform::WriteTarget& target) {
 }  // namespace
 
 bool isLeftoverTemporary(std::string_view name) {
-  const std::string_view target = temporaryTarget(name);
+  const std::string_view target = names::temporaryTarget(name);
   // The journal's own temporary file is left when a run is killed as it writes it.
   return !target.empty() && (isOwnFile(target) || target == kJournalName);
 }
@@ -87,7 +73,7 @@ bool isProgramFileName(std::string_view name) {
 }
 
 bool isTemporaryOf(std::string_view name, std::string_view target) {
-  return !target.empty() && temporaryTarget(name) == target;
+  return !target.empty() && names::temporaryTarget(name) == target;
 }
 
 void removeLeftoverTemporaries() {

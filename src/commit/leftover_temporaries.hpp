@@ -1,8 +1,9 @@
 // The temporary files of a run killed before it put them in place. They lie beside the
 // program's own files in the working directory, or beside the files their links lead to,
-// named "." + the file's name + ".novlst-" and six letters or digits, which nothing else
-// makes; they are removed under the run's lock. The same look at the working directory
-// refuses an own file's link that someone else made, before the run writes anything.
+// named by the pattern of own_file_names.hpp ("." + the file's name + ".novlst-" and six
+// letters or digits), which nothing else makes; they are removed under the run's lock. The same
+// look at the working directory refuses an own file's link that someone else made, before the run
+// writes anything.
 #pragma once
 
 #include <string>

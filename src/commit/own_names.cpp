@@ -2,11 +2,10 @@
 
 #include <vector>
 
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
 
 namespace {
-
-OwnNames* activeNames = nullptr;
 
 char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -18,7 +17,7 @@ std::string upperCase(std::string_view name) {
 
 // Only these stems begin an own file's name; the rest of a large directory is not kept.
 bool mayBeOwnName(const std::string& upper) {
-  for (const std::string_view stem : {"NOVLST.", "YESTERDA.", "RECORD."}) {
+  for (const std::string_view stem : own_file_names::kConferenceStems) {
     if (upper.compare(0, stem.size(), stem) == 0) return true;
   }
   return false;
@@ -57,29 +56,13 @@ std::string lookUp(const std::unordered_map<std::string, std::string>& found,
 
 OwnNames::OwnNames() {
   if (!platform::namesIgnoreCase()) listOwnNames(found_);
-  activeNames = this;
 }
 
 OwnNames::OwnNames(const std::vector<std::string>& listing) {
   if (!platform::namesIgnoreCase()) findOwnNames(listing, found_);
-  activeNames = this;
 }
-
-OwnNames::~OwnNames() {
-  if (activeNames == this) activeNames = nullptr;
-}
-
-OwnNames* OwnNames::active() { return activeNames; }
 
 std::string OwnNames::find(std::string_view upperName) const { return lookUp(found_, upperName); }
-
-std::string ownFileName(std::string_view upperName) {
-  if (const OwnNames* names = OwnNames::active()) return names->find(upperName);
-  if (platform::namesIgnoreCase()) return std::string(upperName);
-  std::unordered_map<std::string, std::string> found;
-  listOwnNames(found);
-  return lookUp(found, upperName);
-}
 
 bool sameOwnName(std::string_view name, std::string_view upperName) {
   if (name.size() != upperName.size()) return false;

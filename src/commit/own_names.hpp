@@ -6,7 +6,7 @@
 // which the run creates the file. Where the system ignores the case of names (Windows), the
 // upper-case name is the file whatever its case, and no directory is looked at.
 //
-// A run lists the working directory once, into the OwnNames it keeps active; names are then
+// A run lists the working directory once, into the OwnNames its RunFiles keeps; names are then
 // looked up in that listing. The files the run writes keep the name they were found under or
 // get the upper-case one, which the listing keeps giving them for the rest of the run (the
 // run holds the directory locked), so a conference listed twice reads its own pending files.
@@ -19,17 +19,13 @@
 
 class OwnNames {
  public:
-  // Lists the working directory and becomes the active set of the process; one at a time.
-  // A directory that cannot be listed gives the upper-case names.
+  // Lists the working directory. A directory that cannot be listed gives the upper-case names.
   OwnNames();
   // The same from `listing`, the names of the working directory as the caller listed them
   // (empty when it could not be listed).
   explicit OwnNames(const std::vector<std::string>& listing);
   OwnNames(const OwnNames&) = delete;
   OwnNames& operator=(const OwnNames&) = delete;
-  ~OwnNames();
-
-  static OwnNames* active();
 
   // The name to open for the own file `upperName` ("YESTERDA.12"), as described above.
   std::string find(std::string_view upperName) const;
@@ -38,10 +34,6 @@ class OwnNames {
   // Upper-case name -> the name it lies under, for the names that differ from it.
   std::unordered_map<std::string, std::string> found_;
 };
-
-// The name of the own file `upperName` in the working directory: looked up in the active
-// OwnNames, or, with none active, in a listing of the directory taken for this call.
-std::string ownFileName(std::string_view upperName);
 
 // True when `name` is `upperName` in some letter case: equal ignoring ASCII case.
 bool sameOwnName(std::string_view name, std::string_view upperName);

@@ -12,6 +12,12 @@
 
 namespace {
 
+std::vector<std::string> listDirectoryNames() {
+  std::vector<std::string> names;
+  EXPECT_EQ(platform::listDirectory(".", names), 0);
+  return names;
+}
+
 TEST(OwnNamesTest, FindsAnOwnFileInAnyCase) {
   const struct {
     const char* what;
@@ -24,12 +30,15 @@ TEST(OwnNamesTest, FindsAnOwnFileInAnyCase) {
       {"lower case", {"novlst.cnf"}, "NOVLST.CNF", "novlst.cnf"},
       {"mixed case", {"Yesterda.12"}, "YESTERDA.12", "Yesterda.12"},
       {"the upper-case name wins", {"novlst.0", "NOVLST.0", "Novlst.0"}, "NOVLST.0", "NOVLST.0"},
-      {"else the first in byte order", {"record.3", "Record.3", "rECORD.3"}, "RECORD.3",
+      {"else the first in byte order",
+       {"record.3", "Record.3", "rECORD.3"},
+       "RECORD.3",
        "Record.3"},
-      {"another number is another file", {"yesterda.1", "yesterda.10"}, "YESTERDA.100",
+      {"another number is another file",
+       {"yesterda.1", "yesterda.10"},
+       "YESTERDA.100",
        "YESTERDA.100"},
-      {"a longer name is another file", {"novlst.cfg~", "xnovlst.cfg"}, "NOVLST.CFG",
-       "NOVLST.CFG"},
+      {"a longer name is another file", {"novlst.cfg~", "xnovlst.cfg"}, "NOVLST.CFG", "NOVLST.CFG"},
       {"templates too", {"novlst.top"}, "NOVLST.TOP", "novlst.top"},
   };
   for (const auto& row : rows) {
@@ -38,9 +47,9 @@ TEST(OwnNamesTest, FindsAnOwnFileInAnyCase) {
     for (const std::string& name : row.present) writeFile(name, "x");
     // Windows takes every spelling for the upper-case name and is never asked.
     const std::string expected = platform::namesIgnoreCase() ? row.upper : row.found;
-    EXPECT_EQ(ownFileName(row.upper), expected);
     const OwnNames names;
-    EXPECT_EQ(ownFileName(row.upper), expected);
+    EXPECT_EQ(names.find(row.upper), expected);
+    EXPECT_EQ(OwnNames(listDirectoryNames()).find(row.upper), expected);
   }
 }
 
@@ -48,14 +57,13 @@ TEST(OwnNamesTest, ARunListsTheDirectoryOnce) {
   ScopedTempDir dir;
   writeFile("yesterda.0", "x");
   const OwnNames names;
-  EXPECT_EQ(OwnNames::active(), &names);
   // What the run itself creates later keeps the name it was given at the start: the
   // upper-case one for a new file, the found one for a file it replaces.
   writeFile("record.0", "x");
   writeFile("YESTERDA.0", "x");
   if (!platform::namesIgnoreCase()) {
-    EXPECT_EQ(ownFileName("YESTERDA.0"), "yesterda.0");
-    EXPECT_EQ(ownFileName("RECORD.0"), "RECORD.0");
+    EXPECT_EQ(names.find("YESTERDA.0"), "yesterda.0");
+    EXPECT_EQ(names.find("RECORD.0"), "RECORD.0");
   }
 }
 

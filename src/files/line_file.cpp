@@ -8,52 +8,49 @@
 #include <new>
 
 #include "files/file_error.hpp"
-#include "files/pending_writes.hpp"
 
 namespace {
 
 constexpr std::align_val_t kBlockAlignment{4096};
 
-// Blocks of closed files, kept for the next file: a run opens several files per conference,
-// and a fresh block each time would cost the system calls of mapping and unmapping it.
-struct SpareBlocks {
-  static constexpr std::size_t kMax = 4;
-  char* blocks[kMax] = {};
-  std::size_t count = 0;
-  ~SpareBlocks() {
-    for (std::size_t i = 0; i < count; ++i) ::operator delete[](blocks[i], kBlockAlignment);
-    count = 0;
-    gone = true;
-  }
-  static inline bool gone = false;  // after the process's static objects are destroyed
-};
+}  // namespace
 
-SpareBlocks& spareBlocks() {
-  static SpareBlocks spare;
-  return spare;
+BlockPool::~BlockPool() {
+  for (std::size_t i = 0; i < count_; ++i) release(blocks_[i]);
+  count_ = 0;
 }
 
-char* takeBlock(std::size_t size) {
-  SpareBlocks& spare = spareBlocks();
-  if (spare.count > 0) return spare.blocks[--spare.count];
+char* BlockPool::allocate(std::size_t size) {
   return static_cast<char*>(::operator new[](size, kBlockAlignment));
 }
 
-}  // namespace
+void BlockPool::release(char* block) { ::operator delete[](block, kBlockAlignment); }
+
+char* BlockPool::take(std::size_t size) {
+  if (count_ > 0) return blocks_[--count_];
+  return allocate(size);
+}
+
+void BlockPool::give(char* block) {
+  if (count_ < kMax) {
+    blocks_[count_++] = block;
+  } else {
+    release(block);
+  }
+}
 
 void LineFile::BlockDelete::operator()(char* block) const {
-  if (!SpareBlocks::gone) {
-    SpareBlocks& spare = spareBlocks();
-    if (spare.count < SpareBlocks::kMax) {
-      spare.blocks[spare.count++] = block;
-      return;
-    }
+  if (pool) {
+    pool->give(block);
+  } else {
+    BlockPool::release(block);
   }
-  ::operator delete[](block, kBlockAlignment);
 }
 
 void LineFile::takeBlockIfNone() {
-  if (!buffer_) buffer_.reset(takeBlock(kBlockSize));
+  if (buffer_) return;
+  BlockPool* pool = buffer_.get_deleter().pool;
+  buffer_.reset(pool ? pool->take(kBlockSize) : BlockPool::allocate(kBlockSize));
 }
 
 LineFile::~LineFile() {
@@ -75,11 +72,19 @@ void LineFile::bind(std::string_view path) {
   knownTarget_.reset();
   path_.assign(wholePath(path));
   ownFile_ = false;
+  unlinked_ = false;
+  pending_ = nullptr;
 }
 
-void LineFile::bindOwnFile(std::string_view name) {
+void LineFile::bindUnlinked(std::string_view path) {
+  bind(path);
+  unlinked_ = true;
+}
+
+void LineFile::bindOwnFile(std::string_view name, PendingVersions* pending) {
   bind(name);
   ownFile_ = true;
+  pending_ = pending;
 }
 
 bool LineFile::pathUsable() const {
@@ -90,7 +95,8 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   knownTarget_.reset();
   // Only the program's own files, and the files their links lead to, are written by a run:
   // the host's files it reads as they stand, without asking the pending writes.
-  const PendingWrites* pending = ownFile_ ? PendingWrites::active() : nullptr;
+  if (unlinked_) return platform::openForReading(path_, file, facts, false);
+  const PendingVersions* pending = pending_;
   const bool anyPending = pending && !pending->empty();
   if (anyPending) {
     if (const std::string* version = pending->find(path_)) {
@@ -112,7 +118,7 @@ int LineFile::openPathForReading(platform::FileHandle& file, platform::FileFacts
   return platform::openForReading(path_, file, facts);
 }
 
-int LineFile::openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+int LineFile::openOwnLinkForReading(const PendingVersions* pending, platform::FileHandle& file,
                                     platform::FileFacts& facts) {
   // The walk that finds what writing the path replaces is the one that judges its links;
   // what is then opened, never through a link, must be the file the walk found. A link or

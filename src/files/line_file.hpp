@@ -5,9 +5,10 @@
 // operation but probe() is guarded: a failure throws FileError.
 //
 // Writing never touches an existing regular file: the lines go to a temporary file beside the
-// target, and only a file written whole replaces it, in one rename. During a run (a
-// PendingWrites is active) that rename waits for the run's commit, and reading the path as an
-// own file (bindOwnFile) until then reads the new version; otherwise close() renames. When no
+// target, and only a file written whole replaces it, in one rename. An own file bound with the
+// run's PendingVersions (bindOwnFile) hands that file over instead, so that the rename waits
+// for the run's commit, and reading the path until then reads the new version; otherwise
+// close() renames. When no
 // temporary file can be made (a directory that takes no new file, a full disk) opening fails and
 // the old file stays, as it does for an existing file this process may not write. Devices and pipes
 // are written in place. A LineFile destroyed while writing throws its work away.
@@ -22,11 +23,10 @@
 #include <string>
 
 #include "files/file_error.hpp"
+#include "files/pending_versions.hpp"
 #include "platform/platform.hpp"
 #include "text/byte_mask.hpp"
 #include "text/short_text.hpp"
-
-class PendingWrites;
 
 // What probing a path found. Only a regular file (after following links) is present:
 // a directory, a device or a pipe could hold the run forever or mean nothing as a text.
@@ -44,9 +44,34 @@ struct Presence {
 // line of the host's files (DOS paths never end in blanks).
 std::string_view wholePath(std::string_view path);
 
+// The blocks of closed LineFiles, kept for the next file given the same pool: a run opens
+// several files per conference, and a fresh block each time would cost the system calls of
+// mapping and unmapping it. The pool must outlive the files given it.
+class BlockPool {
+ public:
+  BlockPool() = default;
+  BlockPool(const BlockPool&) = delete;
+  BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool();
+
+  // A block of `size` bytes (LineFile's block size), kept or new.
+  char* take(std::size_t size);
+  // Keeps `block` for the next take(), or frees it when enough are kept.
+  void give(char* block);
+
+  static char* allocate(std::size_t size);
+  static void release(char* block);
+
+ private:
+  static constexpr std::size_t kMax = 4;
+  char* blocks_[kMax] = {};
+  std::size_t count_ = 0;
+};
+
 class LineFile {
  public:
-  LineFile() = default;
+  // A file whose block comes from `blocks` and goes back there, when given; else its own.
+  explicit LineFile(BlockPool* blocks = nullptr) : buffer_(nullptr, BlockDelete{blocks}) {}
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
   ~LineFile();
@@ -60,7 +85,12 @@ class LineFile {
   // or the directory's owner made the link: any other link ends the open (check() too) with
   // error 13, naming the file and the link's owner. What is read is the file the links were
   // judged on, never a link put in its place since. Writing applies that rule to every path.
-  void bindOwnFile(std::string_view name);
+  // With `pending`, a file written whole is handed to it at close(), and reading the path
+  // reads the version pending there, if any; without, close() puts it in place.
+  void bindOwnFile(std::string_view name, PendingVersions* pending = nullptr);
+  // bind() for a file that is never read through a symbolic link: the commit's journal,
+  // read as bytes (openBytes).
+  void bindUnlinked(std::string_view path);
   const std::string& path() const { return path_; }
 
   // True when the bound path names a regular file that can be opened for reading. Never
@@ -82,6 +112,14 @@ class LineFile {
   // or a NUL byte in its first line or right behind it), of which no line reads as text.
   // Throws FileError when the first block cannot be read.
   bool beginText();
+  // openRead() for a file bound with bindUnlinked, read as bytes rather than as lines: opens
+  // it without following a link (ELOOP for one) and gives 0, with the file's facts as opened
+  // in `facts`, or the system's code without throwing.
+  int openBytes(platform::FileFacts& facts);
+  // Right after openBytes() for a regular file: appends its bytes to `bytes`, a Ctrl-Z being a
+  // byte as any other, and gives true; false when it did not hold exactly the size it had
+  // when it was opened, having changed while it was read. Throws FileError when a read fails.
+  bool readAllBytes(std::string& bytes);
   // Starts a new, empty version of the file (see the replacement above). Fails before
   // anything is written when an existing target may not be written or no temporary file can
   // be made beside it; a pipe with no reader fails with ENXIO instead of waiting for one.
@@ -147,9 +185,9 @@ class LineFile {
   void writeLine();
   void writeNumber(std::int32_t n);
 
-  // Ends reading or writing. A written file is handed to the run's PendingWrites, or renamed
-  // into place when there is none; any failure throws after the temporary file has been
-  // removed.
+  // Ends reading or writing. A written file is handed to the PendingVersions it was bound
+  // with, or renamed into place when there is none; any failure throws after the temporary file has
+  // been removed.
   void close();
 
  private:
@@ -180,17 +218,20 @@ class LineFile {
   int openPathForReading(platform::FileHandle& file, platform::FileFacts& facts);
   // Opens the file an own file's link leads to, once its links have been found trustworthy,
   // and only when what it opens is the file the walk judged.
-  int openOwnLinkForReading(const PendingWrites* pending, platform::FileHandle& file,
+  int openOwnLinkForReading(const PendingVersions* pending, platform::FileHandle& file,
                             platform::FileFacts& facts);
   void dropChecked();  // closes the descriptor that check() kept
 
   std::string path_;
-  bool ownFile_ = false;  // bound with bindOwnFile()
+  bool ownFile_ = false;                // bound with bindOwnFile()
+  bool unlinked_ = false;               // bound with bindUnlinked()
+  PendingVersions* pending_ = nullptr;  // where a written own file goes, as bound
   Mode mode_ = Mode::kBound;
   platform::FileHandle fd_ = platform::kNoFile;
   // The block, aligned to a page: the system copies into such a buffer several times faster
   // than into one a few bytes past a page boundary.
   struct BlockDelete {
+    BlockPool* pool = nullptr;
     void operator()(char* block) const;
   };
   std::unique_ptr<char[], BlockDelete> buffer_;

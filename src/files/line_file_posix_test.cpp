@@ -467,3 +467,56 @@ TEST_F(PosixLineFileTest, NeverRewritesAFileInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file read as bytes is read whole, Ctrl-Z and NUL included, never through a link, and
+// a change of its size while it is read tells: grown a little or by whole blocks, or shrunk.
+TEST(LineFileBytesTest, ReadsTheFileAsOpenedAndTellsAChange) {
+  ScopedTempDir dir;
+  std::string bytes;
+  const auto readAfter = [&](const std::function<void()>& change, std::string& read) {
+    writeFile("JOURNAL", bytes);
+    LineFile file;
+    file.bindUnlinked("JOURNAL");
+    platform::FileFacts facts;
+    EXPECT_EQ(file.openBytes(facts), 0);
+    EXPECT_EQ(facts.size, bytes.size());
+    change();
+    read.clear();
+    const bool whole = file.readAllBytes(read);
+    file.close();
+    return whole;
+  };
+  const auto append = [](std::size_t count) {
+    return [count] {
+      const int fd = ::open("JOURNAL", O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      const std::string more(count, 'y');
+      ASSERT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      ::close(fd);
+    };
+  };
+  // Ending within a block, and at the end of one, where only a further read tells.
+  for (const std::size_t size : {std::size_t{300014}, std::size_t{2 * 128 * 1024}}) {
+    SCOPED_TRACE(size);
+    bytes = std::string("one\x1atwo\0three\r\n", 14) + std::string(size - 14, 'x');
+    std::string read;
+    EXPECT_TRUE(readAfter([] {}, read));
+    EXPECT_EQ(read, bytes);
+    EXPECT_FALSE(readAfter(append(10), read));
+    EXPECT_FALSE(readAfter(append(2 * 128 * 1024), read));
+    EXPECT_FALSE(readAfter([] { ASSERT_EQ(::truncate("JOURNAL", 100), 0); }, read));
+  }
+
+  ASSERT_EQ(::symlink("JOURNAL", "LINK"), 0);
+  LineFile link;
+  link.bindUnlinked("LINK");
+  platform::FileFacts facts;
+  EXPECT_EQ(link.openBytes(facts), ELOOP);
+  LineFile missing;
+  missing.bindUnlinked("MISSING");
+  EXPECT_EQ(missing.openBytes(facts), ENOENT);
+}
+
+}  // namespace

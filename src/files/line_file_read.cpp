@@ -147,6 +147,44 @@ void LineFile::openRead() {
   numberLine_ = 0;
 }
 
+int LineFile::openBytes(platform::FileFacts& facts) {
+  if (mode_ != Mode::kBound) close();
+  dropChecked();
+  if (!pathUsable()) return ENOENT;
+  platform::FileHandle file = platform::kNoFile;
+  if (const int error = openPathForReading(file, facts)) return error;
+  takeBlockIfNone();
+  fd_ = file;
+  mode_ = Mode::kReading;
+  position_ = 0;
+  filled_ = 0;
+  physicalEnd_ = false;
+  endAt_ = facts.kind == platform::Kind::kRegular ? facts.size : 0;
+  readSoFar_ = 0;
+  lineEnds_ = 0;
+  numberLine_ = 0;
+  return 0;
+}
+
+bool LineFile::readAllBytes(std::string& bytes) {
+  const std::uint64_t size = endAt_;
+  for (;;) {
+    bytes.append(buffer_.get() + position_, filled_ - position_);
+    position_ = filled_;
+    if (!fill()) break;
+  }
+  // A file that grew reads past its size in its last block; one that shrank ends before it.
+  if (readSoFar_ != size) return false;
+  if (size == 0) return true;  // read to its end
+  // Read up to its size exactly, it may still have grown behind it: one more read says.
+  char next = 0;
+  std::size_t count = 0;
+  if (const int error = platform::readSome(fd_, &next, 1, count)) {
+    throw systemError(error, "cannot read", path_);
+  }
+  return count == 0;
+}
+
 bool LineFile::beginText() {
   if (!fill()) return true;
   const std::string_view start(buffer_.get(), filled_);

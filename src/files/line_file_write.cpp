@@ -5,7 +5,6 @@
 
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
-#include "files/pending_writes.hpp"
 #include "text/numbers.hpp"
 #include "text/path_parts.hpp"
 
@@ -123,7 +122,7 @@ void LineFile::failWriting(const FileError& error) {
 
 void LineFile::finishWriting() {
   flush();
-  PendingWrites* pending = temporaryPath_.empty() ? nullptr : PendingWrites::active();
+  PendingVersions* pending = temporaryPath_.empty() ? nullptr : pending_;
   if (pending) {
     if (const int error = pending->noteWritten(fd_, temporaryPath_, path_)) {
       failWriting(systemError(error, "cannot write", path_));

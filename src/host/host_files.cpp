@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kConferenceFileLine = 31;  // of PCBOARD.DAT
-constexpr std::int64_t kBlockLines = 33;
-constexpr std::int64_t kNameLine = 1;      // of a block
-constexpr std::int64_t kListingLine = 15;  // of a block
+using host_format::kBlockLines;
+using host_format::kConferenceFileLine;
+using host_format::kListingLine;
+using host_format::kNameLine;
 
 }  // namespace
 

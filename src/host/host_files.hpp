@@ -14,6 +14,7 @@
 #include "files/line_file.hpp"
 #include "host/drive_map.hpp"
 #include "host/modern_board.hpp"
+#include "text/host_format.hpp"
 #include "text/short_text.hpp"
 
 class HostFiles {
@@ -69,7 +70,7 @@ class HostFiles {
     std::uint8_t nameSize = 0;
     std::uint8_t listingSize = 0;
   };
-  static constexpr std::int32_t kHighestConference = 32767;
+  static constexpr std::int32_t kHighestConference = host_format::kHighestConference;
   bool wanted(std::int32_t conference) const;
   void readMainFile(const ShortText& mainPath);
   void readConferenceFile();

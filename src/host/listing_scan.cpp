@@ -122,9 +122,9 @@ void examineEntry(std::string_view line, std::string_view runDate, const NameCol
 }
 
 ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
-                        const NameColours& colours) {
+                        const NameColours& colours, BlockPool* blocks) {
   ListingScan scan;
-  LineFile listing;
+  LineFile listing(blocks);
   listing.bind(path);
   scan.presence = listing.check();
   if (!scan.presence.present()) return scan;

@@ -28,9 +28,9 @@ struct ListingScan {
 // Scans the listing at `path`, its first `headerHeight` lines skipped as its header; a UTF-8
 // byte-order mark at its start is no part of its first line. A missing or empty listing, or
 // one saved as UTF-16, gives a result that is not scanned(). Throws FileError when a guarded
-// operation fails.
+// operation fails. The listing's block comes from `blocks` when given.
 ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
-                        const NameColours& colours);
+                        const NameColours& colours, BlockPool* blocks = nullptr);
 
 // Examines one listing line that is not empty and does not begin with a space: when its
 // date field (column 24 to the next space) equals `runDate`, the entry is counted and its

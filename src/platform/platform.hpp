@@ -114,10 +114,10 @@ int kindOfPath(const std::string& path, Kind& kind);
 int openInPlace(const std::string& path, FileHandle& file);
 
 // Creates a new empty file in the directory of `target.path`, named "." + the target's name
-// + ".novlst-" + six letters or digits, open for writing; sets `file` and `temporaryPath`
-// and returns 0. It gets the permission bits (and, where the system allows, the owner) of an
-// existing target, as `target.facts` gives them, otherwise those of a new file. An existing
-// target that this process may not write fails first with the system's code (EACCES), as a
+// + ".novlst-" + six letters or digits (own_file_names.hpp), open for writing; sets `file` and
+// `temporaryPath` and returns 0. It gets the permission bits (and, where the system allows, the
+// owner) of an existing target, as `target.facts` gives them, otherwise those of a new file. An
+// existing target that this process may not write fails first with the system's code (EACCES), as a
 // directory that takes no new file does; a full disk gives ENOSPC. Whether it may be written
 // is asked of the system for this process, so that capabilities and access lists count as
 // they would for an open; `target` is otherwise taken as findWriteTarget() gave it. The

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
-#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -13,9 +12,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
 
 namespace platform {
@@ -80,52 +79,20 @@ std::string namePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// What the process is, read once: the ids change only when a root run starts to work as the
-// board's user (becomeRunUser() then has them read anew), and the mask of permission bits
-// that new files are created without never does. A forked child reads them anew, as it may
-// give up root before it writes.
-struct Identity {
-  uid_t user = 0;
-  gid_t group = 0;
-  mode_t creationMask = 0;
-  // The file system of /proc, where the links to the process's own descriptors lie; 0
-  // where there is none.
-  dev_t processDevice = 0;
-};
-
-struct IdentityCache {
-  bool known = false;
-  Identity value;
-};
-
-IdentityCache& identityCache() {
-  static IdentityCache cache;
-  return cache;
-}
-
-const Identity& identity() {
-  IdentityCache& cache = identityCache();
-  if (cache.known) return cache.value;
-  static const bool forgottenInChildren =
-      ::pthread_atfork(nullptr, nullptr, [] { identityCache().known = false; }) == 0;
-  (void)forgottenInChildren;
-  Identity& read = cache.value;
-  read.user = ::geteuid();
-  read.group = ::getegid();
-  read.creationMask = ::umask(0);
-  ::umask(read.creationMask);
-  struct stat processes;
-  read.processDevice = ::stat("/proc/self", &processes) == 0 ? processes.st_dev : 0;
-  cache.known = true;
-  return read;
-}
+// The user and group the process works as, read at each use: they change when a root run
+// starts to work as the board's user, and a forked child may give up root before it writes.
+uid_t effectiveUser() { return ::geteuid(); }
+gid_t effectiveGroup() { return ::getegid(); }
 
 // Whether `directory`, as stat() found it, is the directory of this process's descriptors
 // (/proc/self/fd, or /proc/thread-self/fd). Asked afresh: the inode numbers of /proc are
 // made when they are looked up and need not stay.
 bool isOwnDescriptorDirectory(const struct stat& directory) {
-  const dev_t processDevice = identity().processDevice;
-  if (processDevice == 0 || directory.st_dev != processDevice) return false;
+  // The file system of /proc, where the links to the process's own descriptors lie.
+  struct stat processes;
+  if (::stat("/proc/self", &processes) != 0 || directory.st_dev != processes.st_dev) {
+    return false;
+  }
   for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
     struct stat status;
     if (::stat(own, &status) == 0 && status.st_dev == directory.st_dev &&
@@ -147,25 +114,16 @@ std::string userName(uid_t owner) {
   return std::to_string(owner);
 }
 
-// Six letters or digits for a temporary file's name, new at every call.
-std::string uniqueSuffix() {
-  static constexpr char kCharacters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::mt19937_64 generator = [] {
-    std::random_device device;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    std::seed_seq seed{device(), device(), static_cast<unsigned>(now.tv_nsec),
-                       static_cast<unsigned>(now.tv_sec)};
-    return std::mt19937_64(seed);
-  }();
-  std::uint64_t bits = generator();
-  std::string suffix(6, 'X');
-  for (char& c : suffix) {
-    c = kCharacters[bits % 62];
-    bits /= 62;
-  }
-  return suffix;
+// The seed of a temporary file's letters, new at every call without any state kept: the
+// clock's nanoseconds move between two calls, the process and the attempt tell apart two
+// runs and two tries of one moment. A name that is taken all the same is tried again.
+std::uint64_t uniqueSeed(int attempt) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::uint64_t nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
+                                    static_cast<std::uint64_t>(now.tv_nsec);
+  return nanoseconds ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^
+         (static_cast<std::uint64_t>(attempt) << 32);
 }
 
 }  // namespace
@@ -253,8 +211,7 @@ WriteTarget findWriteTarget(const std::string& path) {
     }
     // A link is followed only where someone the run trusts made it: the user running, or
     // the owner of the directory that holds it, who could have put anything there anyway.
-    const Identity& self = identity();
-    if (status.st_uid != self.user && status.st_uid != holderStatus.st_uid) {
+    if (status.st_uid != effectiveUser() && status.st_uid != holderStatus.st_uid) {
       ::close(entry);
       target.untrustedLink = true;
       target.linkOwner = userName(status.st_uid);
@@ -319,30 +276,34 @@ int mayCreateIn(const std::string& directory) {
 std::string replaceRefusal(const WriteTarget& target, int error) {
   if (error != EACCES && error != EPERM) return std::strerror(error);
   return "owned by " + userName(static_cast<uid_t>(target.facts.owner)) + "; " +
-         userName(identity().user) + " may not write it";
+         userName(effectiveUser()) + " may not write it";
 }
 
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
   if (const int error = mayReplace(target)) return error;
-  const Identity& self = identity();
-  const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode)
-                                      : static_cast<mode_t>(0666 & ~self.creationMask);
-  const std::string prefix = directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
+  // A new file gets the bits of any new file: 0666 less the creation mask, as the system
+  // applies it.
+  const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode) : 0666;
+  const std::string prefix =
+      own_file_names::temporaryStem(directoryPart(target.path), namePart(target.path));
   int fd = -1;
   std::string name;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = prefix + uniqueSuffix();
+    name = prefix;
+    own_file_names::appendUniqueLetters(name, uniqueSeed(attempt));
     fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, wanted & 0777);
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
-  // Created with the wanted bits less the creation mask: set them whole where that took some.
-  if ((wanted & 0777 & ~self.creationMask) != wanted) ::fchmod(fd, wanted);
-  if (target.exists && (target.facts.owner != self.user || target.facts.group != self.group)) {
+  // Created with the wanted bits less the creation mask: a replacement gets the bits of the
+  // file it replaces whole.
+  const uid_t user = effectiveUser();
+  const gid_t group = effectiveGroup();
+  if (target.exists) ::fchmod(fd, wanted);
+  if (target.exists && (target.facts.owner != user || target.facts.group != group)) {
     // Keeps the owner and group where we may (both as root; the group where the user is one
     // of it); a failure only leaves the file ours.
-    if (::fchown(fd, target.facts.owner, target.facts.group) != 0 &&
-        target.facts.group != self.group) {
+    if (::fchown(fd, target.facts.owner, target.facts.group) != 0 && target.facts.group != group) {
       [[maybe_unused]] const int ignored =
           ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.facts.group));
     }
@@ -377,7 +338,7 @@ int examineEntry(const std::string& path, EntryFacts& entry) {
   const std::string directory = directoryPart(path);
   struct stat holder;
   if (::stat(directory.empty() ? "." : directory.c_str(), &holder) != 0) return errno;
-  entry.trustedOwner = status.st_uid == identity().user || status.st_uid == holder.st_uid;
+  entry.trustedOwner = status.st_uid == effectiveUser() || status.st_uid == holder.st_uid;
   if (!entry.trustedOwner) {
     struct passwd account;
     struct passwd* found = nullptr;
@@ -520,8 +481,6 @@ int becomeRunUser(const RunUser& runUser) {
     return errno;
   }
   if (::setgid(group) != 0 || ::setuid(user) != 0) return errno;
-  // The ids kept for the link rule and the new files are read anew.
-  identityCache().known = false;
   return 0;
 }
 

@@ -14,10 +14,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 #include "platform/cp437.hpp"
 #include "platform/name_pattern.hpp"
+#include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
 
 namespace platform {
@@ -26,7 +26,6 @@ namespace {
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The name of the lock file lockDirectory() holds in the working directory.
-constexpr const wchar_t* kLockFileName = L"NOVLST.LCK";
 
 HANDLE handleOf(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 FileHandle fileOf(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
@@ -209,15 +208,15 @@ bool finalPathOf(HANDLE handle, std::string& path) {
   return false;
 }
 
-char randomLetterOrDigit() {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::mt19937_64 random = [] {
-    std::random_device device;
-    return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ device() ^
-                           ::GetTickCount64() ^ ::GetCurrentProcessId());
-  }();
-  return kLetters[random() % (sizeof kLetters - 1)];
+// The seed of a temporary file's letters, new at every call without any state kept: the
+// performance counter moves between two calls, the process and the attempt tell apart two
+// runs and two tries of one moment. A name that is taken all the same is tried again.
+std::uint64_t uniqueSeed(int attempt) {
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<std::uint64_t>(now.QuadPart) ^
+         (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40) ^
+         (static_cast<std::uint64_t>(attempt) << 32) ^ ::GetTickCount64();
 }
 
 bool isConsole(HANDLE handle) {
@@ -386,10 +385,11 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (target.facts.mode & kKept) attributes = target.facts.mode & kKept;
   }
-  const std::string stem = directoryPart(target.path) + "." + namePart(target.path) + ".novlst-";
+  const std::string stem =
+      own_file_names::temporaryStem(directoryPart(target.path), namePart(target.path));
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = stem;
-    for (int i = 0; i < 6; ++i) path += randomLetterOrDigit();
+    own_file_names::appendUniqueLetters(path, uniqueSeed(attempt));
     const HANDLE handle = ::CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                         CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -611,8 +611,8 @@ int flushDirectory(const std::string&) { return 0; }
 int lockDirectory(const std::string& directory, FileHandle& lock, std::string& problem) {
   std::wstring path = apiPath(directory);
   if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-  path += kLockFileName;
-  const std::string name = narrow(kLockFileName);
+  const std::string name = own_file_names::kLock;
+  path += wide(name);
   // The attributes of NOVLST.LCK as its directory lists it, which a file marked for deletion
   // still is; false when there is none.
   const auto listed = [&path](DWORD& attributes) {

@@ -1,14 +1,14 @@
 // The bulletin of a pass as the driver runs it: the sections a first run writes, the colours
 // of the settings, the name lines, the templates in place of the default sections with the
 // statistics after their updates, and a bulletin that cannot be written.
+#include "support/bulletin_pass.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include "support/bulletin_pass.hpp"
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST_F(BulletinPassTest, TemplatesReplaceTheDefaultSections) {
     auto run = newRun();
     run->setup.settings.hostMainPath = "board/PCBOARD.DAT";
     writeBoard({"A.ZIP             1000 03-05-96  Upload"});
-    runConferencePass(run->setup, run->host, run->templates, run->skips, 3);
+    runConferencePass(run->setup, run->files, run->host, run->templates, run->skips, 3);
     EXPECT_EQ(readFile("NOVLST.3"), c.expected);
   }
 }

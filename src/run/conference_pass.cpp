@@ -4,20 +4,22 @@
 #include <string>
 
 #include "bulletin/bulletin_writer.hpp"
-#include "commit/own_names.hpp"
+#include "commit/run_files.hpp"
 #include "files/console.hpp"
 #include "host/listing_scan.hpp"
 #include "host/modern_board.hpp"
+#include "platform/own_file_names.hpp"
 #include "run/skip_report.hpp"
 #include "stats/history.hpp"
 #include "stats/record.hpp"
+#include "text/host_format.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
-constexpr std::int32_t kHighestConference = 32767;
-constexpr int kListingBlockLine = 15;
-constexpr int kBlockLines = 33;
+using host_format::kBlockLines;
+using host_format::kHighestConference;
+constexpr std::int64_t kListingBlockLine = host_format::kListingLine;
 
 // A host file saved as UTF-16 reads as no line of text; the pass skips it.
 constexpr const char* kUtf16Reason = "is saved as UTF-16; save it as plain text";
@@ -135,15 +137,16 @@ DayStats todayStats(const RunStamps& stamps, const PassState& day, std::int64_t 
 // does: the latest figures become the previous day's. Said on the first pass of the date;
 // a later pass finds the date itself stored (a dry run, which writes no history, says it at
 // each pass). A stored date that is no real day says nothing.
-void warnOfBackwardsDate(const RunSetup& run, std::int32_t conference,
+void warnOfBackwardsDate(const RunSetup& run, const RunFiles& files, std::int32_t conference,
                          const ShortText& conferenceNumber, const History& history) {
   if (!run.dateGiven) return;
   const std::optional<CalendarDate> stored = parseRunDate(history.storedDate.view());
   if (!stored || !isBefore(*run.dateGiven, *stored)) return;
-  reportConferenceWarning(conference, "--date " + run.stamps.runDate.str() + " is before " +
-                                          history.storedDate.str() + ", the latest day in " +
-                                          ownFileName("YESTERDA." + conferenceNumber.str()) +
-                                          "; its figures become the previous day's");
+  reportConferenceWarning(
+      conference, "--date " + run.stamps.runDate.str() + " is before " + history.storedDate.str() +
+                      ", the latest day in " +
+                      files.name(own_file_names::historyName(conferenceNumber.view())) +
+                      "; its figures become the previous day's");
 }
 
 // The line of a path: as the board's file writes it, and what was opened when that differs.
@@ -165,8 +168,8 @@ struct ReadFiles {
 };
 
 // What a dry run shows of a conference that would get its bulletin.
-void showDryRun(const RunSetup& run, const ReadFiles& read, const DayStats& today,
-                const History& history, const RecordUpdate& record,
+void showDryRun(const RunSetup& run, const RunFiles& files, const ReadFiles& read,
+                const DayStats& today, const History& history, const RecordUpdate& record,
                 const ShortText& conferenceNumber, const BulletinParts& parts) {
   for (const ReadFiles::File& file : read.files) sayPathLine(file.label, *file.path);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
@@ -174,11 +177,14 @@ void showDryRun(const RunSetup& run, const ReadFiles& read, const DayStats& toda
   // A statistics file that already holds what a run would write is left alone. The names are
   // short texts that need no room of their own.
   const std::string historyName =
-      history.held ? std::string() : ownFileName("YESTERDA." + conferenceNumber.str());
-  const std::string recordName = record.rewrite && !record.held
-                                     ? ownFileName("RECORD." + conferenceNumber.str())
-                                     : std::string();
-  const std::string bulletinName = ownFileName("NOVLST." + conferenceNumber.str());
+      history.held ? std::string()
+                   : files.name(own_file_names::historyName(conferenceNumber.view()));
+  const std::string recordName =
+      record.rewrite && !record.held
+          ? files.name(own_file_names::recordName(conferenceNumber.view()))
+          : std::string();
+  const std::string bulletinName =
+      files.name(own_file_names::bulletinName(conferenceNumber.view()));
   console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
                        recordName, recordName.empty() ? "" : ", ", bulletinName});
   if (run.writeCheck) {
@@ -191,19 +197,21 @@ void showDryRun(const RunSetup& run, const ReadFiles& read, const DayStats& toda
 
 // Steps 3 and 4 of a pass, or what a dry run shows in their place, from the conference's
 // name and the day's figures that the lookup and the scan found.
-bool finishPass(const RunSetup& run, BulletinTemplates& templates, std::int32_t conference,
-                const ShortText& name, const PassState& day, std::int64_t bytesToday,
-                const ReadFiles& read) {
+bool finishPass(const RunSetup& run, RunFiles& files, BulletinTemplates& templates,
+                std::int32_t conference, const ShortText& name, const PassState& day,
+                std::int64_t bytesToday, const ReadFiles& read) {
   const DayStats today = todayStats(run.stamps, day, bytesToday);
   const ShortText conferenceNumber = numberText(conference);
 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
-    const History history = rolledHistory(conferenceNumber, today);
-    warnOfBackwardsDate(run, conference, conferenceNumber, history);
-    LineFile recordFile;
-    const RecordUpdate record = planRecordUpdate(recordFile, conferenceNumber, bytesToday, today);
-    showDryRun(run, read, today, history, record, conferenceNumber, bulletinParts(templates));
+    const History history = rolledHistory(files, conferenceNumber, today);
+    warnOfBackwardsDate(run, files, conference, conferenceNumber, history);
+    LineFile recordFile(&files.blocks());
+    const RecordUpdate record =
+        planRecordUpdate(files, recordFile, conferenceNumber, bytesToday, today);
+    showDryRun(run, files, read, today, history, record, conferenceNumber,
+               bulletinParts(templates));
     return true;
   }
 
@@ -216,14 +224,16 @@ bool finishPass(const RunSetup& run, BulletinTemplates& templates, std::int32_t 
   figures.runDate = run.stamps.runDate;
   figures.runTime = run.stamps.runTime;
   figures.today = today;
-  LineFile recordFile;  // read, then written: what the reading found is what the writing replaces
-  const RecordUpdate record = planRecordUpdate(recordFile, conferenceNumber, bytesToday, today);
-  figures.history = updateHistory(conferenceNumber, today);
-  warnOfBackwardsDate(run, conference, conferenceNumber, figures.history);
+  LineFile recordFile(
+      &files.blocks());  // read, then written: what the reading found is what the writing replaces
+  const RecordUpdate record =
+      planRecordUpdate(files, recordFile, conferenceNumber, bytesToday, today);
+  figures.history = updateHistory(files, conferenceNumber, today);
+  warnOfBackwardsDate(run, files, conference, conferenceNumber, figures.history);
   figures.record = applyRecordUpdate(recordFile, record);
 
   // 4. Write the bulletin.
-  writeBulletin(figures, day.packed, bulletinColours(run.settings), templates);
+  writeBulletin(files, figures, day.packed, bulletinColours(run.settings), templates);
   return true;
 }
 
@@ -237,8 +247,8 @@ std::string listedConferences(std::int64_t count) {
 
 // The pass of a board on the modern host: the conference list for the lookup, the public
 // upload area's file base for the scan; the steps after them are the DOS host's.
-bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& templates,
-                   SkipReport& skips, std::int32_t conference) {
+bool runModernPass(const RunSetup& run, RunFiles& files, ModernBoard& board,
+                   BulletinTemplates& templates, SkipReport& skips, std::int32_t conference) {
   // 1. Look the conference up in icboard.toml and its conference list.
   const ModernConference& found = board.lookUp(conference, run.settings.hostMainPath);
   using Outcome = ModernConference::Outcome;
@@ -288,20 +298,20 @@ bool runModernPass(const RunSetup& run, ModernBoard& board, BulletinTemplates& t
   const ReadFiles read{{{{"  icboard.toml:    ", &found.mainFile},
                          {"  Conference list: ", &found.conferenceList},
                          {"  File base:       ", &found.fileBase}}}};
-  return finishPass(run, templates, conference, found.name, scan.day, scan.bytesToday, read);
+  return finishPass(run, files, templates, conference, found.name, scan.day, scan.bytesToday, read);
 }
 
 }  // namespace
 
-bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                       SkipReport& skips, std::int32_t conference) {
+bool runConferencePass(const RunSetup& run, RunFiles& files, HostFiles& host,
+                       BulletinTemplates& templates, SkipReport& skips, std::int32_t conference) {
   if (conference < 0 || conference > kHighestConference) {
     console::sayLine(7, "Error! (Conference number " + numberText(conference) + " out of range)");
     skips.skipped(conference, "the number is out of range 0 to 32767");
     return false;
   }
   if (namesModernBoard(run.settings.hostMainPath)) {
-    return runModernPass(run, host.modernBoard(), templates, skips, conference);
+    return runModernPass(run, files, host.modernBoard(), templates, skips, conference);
   }
 
   // 1. Look the conference up in the host's files.
@@ -319,8 +329,9 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   }
 
   // 2. Scan its listing into the day's figures.
-  const ListingScan scan = scanListing(found.listing.opened, run.stamps.runDate,
-                                       run.settings.headerHeight, nameColours(run.settings));
+  const ListingScan scan =
+      scanListing(found.listing.opened, run.stamps.runDate, run.settings.headerHeight,
+                  nameColours(run.settings), &files.blocks());
   if (!scan.scanned()) {
     reportListingFailure(skips, conference, found, scan);
     return false;
@@ -328,5 +339,6 @@ bool runConferencePass(const RunSetup& run, HostFiles& host, BulletinTemplates& 
   const ReadFiles read{{{{"  PCBOARD.DAT:     ", &found.mainFile},
                          {"  Conference file: ", &found.conferenceFile},
                          {"  Listing:         ", &found.listing}}}};
-  return finishPass(run, templates, conference, found.name, scan.day, scan.day.bytesToday, read);
+  return finishPass(run, files, templates, conference, found.name, scan.day, scan.day.bytesToday,
+                    read);
 }

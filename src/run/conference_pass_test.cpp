@@ -11,7 +11,6 @@
 
 #include "files/console.hpp"
 #include "files/line_file.hpp"
-#include "files/pending_writes.hpp"
 #include "support/conference_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_lines.hpp"
@@ -335,8 +334,7 @@ TEST(ConferencePassTest, APassReadsWhatAnEarlierPassLeftForTheCommit) {
   ScopedTempDir dir;
   ConsoleCapture console;
   writeInstallation();
-  auto run = newRun();
-  PendingWrites writes;
+  auto run = newRun(5, RunFiles::Kind::kRun);
   runPass(*run, 2, console);
   writeFile("SECOND.LST", listing({"S.ZIP               77 03-05-96  Second's upload",
                                    "T.ZIP               23 03-05-96  Another one"}));
@@ -344,7 +342,7 @@ TEST(ConferencePassTest, APassReadsWhatAnEarlierPassLeftForTheCommit) {
   for (const char* name : {"YESTERDA.2", "RECORD.2", "NOVLST.2"}) {
     EXPECT_FALSE(fileExists(name)) << name << " was put in place before the commit";
   }
-  writes.commit();
+  run->files.commit();
   EXPECT_NE(readFile("NOVLST.2").find(" S.ZIP T.ZIP\r\n"), std::string::npos);
   EXPECT_EQ(readFile("YESTERDA.2"), "03-05-96\r\n100\r\n2\r\n0\r\n03-05-96\r\n77\r\n1\r\n0\r\n");
   EXPECT_EQ(readFile("RECORD.2"), "100\r\n2\r\n03-05-96\r\n0\r\n");

@@ -5,25 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "commit/interrupted_commit.hpp"
-#include "commit/leftover_temporaries.hpp"
 #include "commit/own_file.hpp"
-#include "commit/own_names.hpp"
-#include "commit/run_lock.hpp"
+#include "commit/run_files.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
-#include "files/pending_writes.hpp"
 #include "host/host_files.hpp"
 #include "host/modern_board.hpp"
-#include "platform/platform.hpp"
+#include "platform/own_file_names.hpp"
 #include "run/conference_pass.hpp"
 #include "run/run_setup.hpp"
 #include "run/skip_report.hpp"
 
 namespace {
 
-constexpr const char* kListFileName = "NOVLST.CNF";
+constexpr const char* kListFileName = own_file_names::kList;
 constexpr const char* kReadingLabel = "Reading novlst.cnf                       ";
 // The title of the banner every run shows; --version names the program itself.
 constexpr const char* kBannerTitle = "Newarrivals build 0.970";
@@ -72,17 +68,16 @@ ListedConferences readList(LineFile& list) {
 // Runs one conference's pass as one step of the commit: a fatal error within it drops every
 // file it wrote, so that the conference is left wholly as before, while what came before it
 // stays to be put in place.
-bool runConferenceWhole(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                        SkipReport& skips, std::int32_t conference) {
-  PendingWrites* pending = PendingWrites::active();
-  if (!pending) return runConferencePass(run, host, templates, skips, conference);
-  pending->keepStep();
+bool runConferenceWhole(const RunSetup& run, RunFiles& files, HostFiles& host,
+                        BulletinTemplates& templates, SkipReport& skips, std::int32_t conference) {
+  if (files.dryRun()) return runConferencePass(run, files, host, templates, skips, conference);
+  files.keepStep();
   try {
-    const bool written = runConferencePass(run, host, templates, skips, conference);
-    pending->keepStep();
+    const bool written = runConferencePass(run, files, host, templates, skips, conference);
+    files.keepStep();
     return written;
   } catch (const FileError&) {
-    pending->dropStep();
+    files.dropStep();
     throw;
   }
 }
@@ -94,15 +89,15 @@ struct PassCount {
 };
 
 // Runs the passes of the numbers in the list.
-PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTemplates& templates,
-                               SkipReport& skips, LineFile& list) {
+PassCount runListedConferences(const RunSetup& run, RunFiles& files, HostFiles& host,
+                               BulletinTemplates& templates, SkipReport& skips, LineFile& list) {
   const ListedConferences listed = readList(list);
   for (const std::int32_t conference : listed.numbers) host.want(conference);
   PassCount count;
   for (const std::int32_t conference : listed.numbers) {
     console::sayLine(8, kReadingLabel, 7, "DONE.");
     ++count.passes;
-    if (runConferenceWhole(run, host, templates, skips, conference)) ++count.bulletins;
+    if (runConferenceWhole(run, files, host, templates, skips, conference)) ++count.bulletins;
   }
   if (listed.error) {
     console::say(8, kReadingLabel);
@@ -113,7 +108,7 @@ PassCount runListedConferences(const RunSetup& run, HostFiles& host, BulletinTem
 
 // A first run: the list is created with conference 0, which is then processed. A dry run
 // only says so.
-PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
+PassCount createListAndRunConferenceZero(const RunSetup& run, RunFiles& files, HostFiles& host,
                                          BulletinTemplates& templates, SkipReport& skips,
                                          LineFile& list) {
   if (run.dryRun) {
@@ -130,35 +125,36 @@ PassCount createListAndRunConferenceZero(const RunSetup& run, HostFiles& host,
   host.want(0);
   PassCount count;
   count.passes = 1;
-  if (runConferenceWhole(run, host, templates, skips, 0)) count.bulletins = 1;
+  if (runConferenceWhole(run, files, host, templates, skips, 0)) count.bulletins = 1;
   return count;
 }
 
 // The job itself, for a run and a dry run alike.
-int runPasses(const ClockReading& clock, const Options& options) {
+int runPasses(const ClockReading& clock, const Options& options, RunFiles& files) {
   showBanner();
   RunSetup run;
   run.dryRun = options.dryRun;
   run.dateGiven = options.runDate;
   WriteCheck writeCheck;
   if (run.dryRun) run.writeCheck = &writeCheck;
-  if (run.dryRun) reportInterruptedCommit();
+  if (run.dryRun) files.reportInterruptedCommit();
   run.stamps = makeRunStamps(clock);
   run.isoRunDay = isoDay(clock);
-  run.settings = loadOrCreateSettings(run.dryRun, run.writeCheck);
+  run.settings = loadOrCreateSettings(files, run.dryRun, run.writeCheck);
   // A modern host's board names its files with the paths of the system novlst runs on.
   if (!options.drives.empty() && namesModernBoard(run.settings.hostMainPath)) {
     reportWarning("--drive does not apply to a board on the modern host (" +
                   run.settings.hostMainPath.str() + "); it is ignored");
   }
   HostFiles host(options.drives);
-  BulletinTemplates templates;
+  BulletinTemplates templates(files);
   SkipReport skips;
-  LineFile list;
-  list.bindOwnFile(ownFileName(kListFileName));
-  const PassCount count = presentOrMissing(list, kReadingLabel)
-                              ? runListedConferences(run, host, templates, skips, list)
-                              : createListAndRunConferenceZero(run, host, templates, skips, list);
+  LineFile list(&files.blocks());
+  files.bind(list, kListFileName);
+  const PassCount count =
+      presentOrMissing(list, kReadingLabel)
+          ? runListedConferences(run, files, host, templates, skips, list)
+          : createListAndRunConferenceZero(run, files, host, templates, skips, list);
   // Skipped conferences are reported on standard error. A run that wrote no bulletin at all
   // failed, for a scheduler that sees only the status; a check fails for any skip, and for
   // any file a run could not write.
@@ -171,35 +167,22 @@ int runPasses(const ClockReading& clock, const Options& options) {
 
 int runNovlst(const ClockReading& clock, const Options& options) {
   // A dry run writes nothing: it needs neither the lock nor a commit. The own files' names
-  // come from one listing of the working directory.
+  // come from one listing of the working directory, taken under the lock in a run.
   if (options.dryRun) {
-    const OwnNames names;
-    return runPasses(clock, options);
+    RunFiles files(RunFiles::Kind::kDryRun);
+    return runPasses(clock, options, files);
   }
-  const RunLock lock;
-  // What a run cut off in its commit left lands first: its temporary files are no leftovers.
-  completeInterruptedCommit();
-  // A run lists the directory once, under its lock: the litter of a killed run goes, and the
-  // own files are found among the names (its temporary files are never own files).
-  std::vector<std::string> listing;
-  std::vector<std::string> links;
-  if (platform::listDirectory(".", listing, &links) != 0) {
-    listing.clear();
-    links.clear();
-  }
-  removeLeftoverTemporaries(listing, links);
-  const OwnNames names(listing);
-  PendingWrites writes(kJournalName);
+  RunFiles files(RunFiles::Kind::kRun);
   int status = 0;
   try {
-    status = runPasses(clock, options);
+    status = runPasses(clock, options, files);
   } catch (const FileError&) {
     // The files finished before the error are put in place (a conference's pass that the
     // error ended has dropped its own). Should the commit fail too, the first error stays
     // the run's.
     try {
       console::flush();
-      writes.commit();
+      files.commit();
     } catch (const FileError&) {
     }
     throw;
@@ -207,6 +190,6 @@ int runNovlst(const ClockReading& clock, const Options& options) {
   // The commit may wait (a file another program holds is tried again): what the run has
   // said is shown first.
   console::flush();
-  writes.commit();
+  files.commit();
   return status;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "commit/own_file.hpp"
-#include "commit/own_names.hpp"
+#include "commit/run_files.hpp"
 #include "files/console.hpp"
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
@@ -94,10 +94,10 @@ std::int32_t readHeaderHeight(LineFile& file) {
 
 }  // namespace
 
-Settings loadOrCreateSettings(bool dryRun, WriteCheck* writeCheck) {
+Settings loadOrCreateSettings(RunFiles& files, bool dryRun, WriteCheck* writeCheck) {
   Settings settings;
-  LineFile file;
-  file.bindOwnFile(ownFileName(kSettingsFileName));
+  LineFile file(&files.blocks());
+  files.bind(file, kSettingsFileName);
   if (presentOrMissing(file, kReadingLabel)) {
     console::say(8, kReadingLabel);
     file.openRead();

@@ -7,6 +7,8 @@ class WriteCheck;
 
 #include <cstdint>
 
+#include "commit/run_files.hpp"
+#include "platform/own_file_names.hpp"
 #include "text/short_text.hpp"
 
 struct Settings {
@@ -18,7 +20,7 @@ struct Settings {
   std::uint8_t headerHeight = 5;  // listing lines skipped before entries are looked for
 };
 
-inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
+inline constexpr const char* kSettingsFileName = own_file_names::kSettings;
 
 // Reads NOVLST.CFG in the current directory, or creates it with the defaults, showing the
 // "Reading novlst.cfg" / "Creating novlst.cfg" line; a dry run takes the defaults of a
@@ -28,4 +30,5 @@ inline constexpr const char* kSettingsFileName = "NOVLST.CFG";
 // height, and says where a created file was made. Throws FileError: 106 for a header height
 // that is not a number or lies outside 0 to 255, or for a file saved as UTF-16, the
 // system's code when the file exists but cannot be read, or cannot be created.
-Settings loadOrCreateSettings(bool dryRun = false, WriteCheck* writeCheck = nullptr);
+Settings loadOrCreateSettings(RunFiles& files, bool dryRun = false,
+                              WriteCheck* writeCheck = nullptr);

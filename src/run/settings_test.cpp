@@ -50,7 +50,8 @@ class SettingsTest : public ::testing::Test {
   // Loads the settings; a FileError's code goes to `code_`.
   Settings load() {
     try {
-      return loadOrCreateSettings();
+      RunFiles files(RunFiles::Kind::kDryRun);
+      return loadOrCreateSettings(files);
     } catch (const FileError& error) {
       code_ = error.code();
       path_ = error.path();

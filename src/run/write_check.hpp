@@ -11,7 +11,7 @@
 
 class WriteCheck {
  public:
-  // Checks that a run could write the own file `name` (as ownFileName() gives it). A problem
+  // Checks that a run could write the own file `name` (as RunFiles::name() gives it). A problem
   // goes to standard error, once per file: "novlst: a run would end with error 13: cannot
   // replace NOVLST.1 (owned by root; bbs may not write it)". Gives false for a problem.
   bool check(std::string_view name);

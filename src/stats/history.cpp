@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "commit/own_names.hpp"
+#include "commit/run_files.hpp"
 #include "files/line_file.hpp"
+#include "platform/own_file_names.hpp"
 #include "stats/stats_file.hpp"
 
 namespace {
@@ -55,20 +56,20 @@ StatsLines historyLines(const History& history) {
 
 }  // namespace
 
-History rolledHistory(std::string_view conferenceNumber, const DayStats& today) {
-  LineFile file;
-  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
+  LineFile file(&files.blocks());
+  files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = file.holdsExactly(historyLines(history).bytes());
   file.close();
   return history;
 }
 
-History updateHistory(std::string_view conferenceNumber, const DayStats& today) {
+History updateHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
   // One file for the reading and the writing: what reading found of it is what the writing
   // replaces.
-  LineFile file;
-  file.bindOwnFile(ownFileName("YESTERDA." + std::string(conferenceNumber)));
+  LineFile file(&files.blocks());
+  files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = writeUnlessHeld(file, historyLines(history));
   return history;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "commit/run_files.hpp"
 #include "stats/day_stats.hpp"
 
 struct History {
@@ -16,11 +17,12 @@ struct History {
   bool held = false;
 };
 
-// Reads YESTERDA.<conferenceNumber> if present and rolls it over to `today`, writing nothing.
+// Reads YESTERDA.<conferenceNumber> of the run's `files` if present and rolls it over to
+// `today`, writing nothing.
 // Throws FileError when the file cannot be read.
-History rolledHistory(std::string_view conferenceNumber, const DayStats& today);
+History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today);
 
 // Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it,
 // unless it holds exactly the bytes it would be rewritten with. Missing lines read as empty
 // text. Throws FileError when the file cannot be read or written.
-History updateHistory(std::string_view conferenceNumber, const DayStats& today);
+History updateHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today);

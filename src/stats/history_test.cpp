@@ -12,6 +12,12 @@
 
 namespace {
 
+// The history's update as a pass makes it, with the working directory as it stands now.
+History updated(std::string_view conferenceNumber, const DayStats& today) {
+  RunFiles files(RunFiles::Kind::kDryRun);
+  return updateHistory(files, conferenceNumber, today);
+}
+
 DayStats day(const char* date, const char* bytes, const char* files, const char* nuked) {
   return DayStats{date, bytes, files, nuked};
 }
@@ -69,7 +75,7 @@ TEST(HistoryTest, RollsOverOnlyWhenTheStoredDateDiffers) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
     if (c.stored) writeFile("YESTERDA.7", *c.stored);
-    const History history = updateHistory("7", today);
+    const History history = updated("7", today);
     EXPECT_EQ(readFile("YESTERDA.7"), c.written);
     EXPECT_EQ(describe(history.previous), c.previous);
     EXPECT_EQ(describe(history.latest), "03-05-96|1000|3|1");
@@ -109,7 +115,7 @@ TEST(HistoryTest, AFileThatHoldsTheNewBytesStandsAndAnyOtherIsReplaced) {
     ScopedTempDir dir;
     writeFile("YESTERDA.7", c.stored);
     const auto before = backdate();
-    updateHistory("7", today);
+    updated("7", today);
     EXPECT_EQ(readFile("YESTERDA.7"), written);
     EXPECT_EQ(std::filesystem::last_write_time("YESTERDA.7") == before, c.stands);
     EXPECT_EQ(listDirectory("."), "YESTERDA.7 ");
@@ -119,9 +125,8 @@ TEST(HistoryTest, AFileThatHoldsTheNewBytesStandsAndAnyOtherIsReplaced) {
 TEST(HistoryTest, LaterPassesOfTheDayKeepTheFirstPassesPrevious) {
   ScopedTempDir dir;
   // First pass ever: today is shown as the previous day too.
-  EXPECT_EQ(describe(updateHistory("12", day("03-05-96", "100", "3", "0")).previous),
-            "03-05-96|100|3|0");
-  const History second = updateHistory("12", day("03-05-96", "250", "5", "1"));
+  EXPECT_EQ(describe(updated("12", day("03-05-96", "100", "3", "0")).previous), "03-05-96|100|3|0");
+  const History second = updated("12", day("03-05-96", "250", "5", "1"));
   EXPECT_EQ(describe(second.previous), "03-05-96|100|3|0");
   EXPECT_EQ(readFile("YESTERDA.12"), "03-05-96\r\n250\r\n5\r\n1\r\n03-05-96\r\n100\r\n3\r\n0\r\n");
 }
@@ -129,18 +134,18 @@ TEST(HistoryTest, LaterPassesOfTheDayKeepTheFirstPassesPrevious) {
 TEST(HistoryTest, TwoPassesOnANewDateKeepTheOldDaysFigures) {
   ScopedTempDir dir;
   writeFile("YESTERDA.0", "03-04-96\r\n700\r\n7\r\n2\r\n03-01-96\r\n10\r\n1\r\n0\r\n");
-  updateHistory("0", day("03-05-96", "100", "3", "0"));
+  updated("0", day("03-05-96", "100", "3", "0"));
   const std::string afterFirst = readFile("YESTERDA.0");
   EXPECT_EQ(afterFirst, "03-05-96\r\n100\r\n3\r\n0\r\n03-04-96\r\n700\r\n7\r\n2\r\n");
-  const History second = updateHistory("0", day("03-05-96", "250", "5", "0"));
+  const History second = updated("0", day("03-05-96", "250", "5", "0"));
   EXPECT_EQ(readFile("YESTERDA.0"), "03-05-96\r\n250\r\n5\r\n0\r\n03-04-96\r\n700\r\n7\r\n2\r\n");
   EXPECT_EQ(describe(second.previous), "03-04-96|700|7|2");
 }
 
 TEST(HistoryTest, ThePreviousDayIsTheLastDayThatRan) {
   ScopedTempDir dir;
-  updateHistory("0", day("03-05-96", "100", "7", "0"));
-  const History later = updateHistory("0", day("03-08-96", "40", "2", "0"));
+  updated("0", day("03-05-96", "100", "7", "0"));
+  const History later = updated("0", day("03-08-96", "40", "2", "0"));
   EXPECT_EQ(describe(later.previous), "03-05-96|100|7|0");
   EXPECT_EQ(readFile("YESTERDA.0"), "03-08-96\r\n40\r\n2\r\n0\r\n03-05-96\r\n100\r\n7\r\n0\r\n");
 }
@@ -149,7 +154,7 @@ TEST(HistoryTest, AHistoryThatCannotBeWrittenEndsTheRun) {
   ScopedTempDir dir;
   std::filesystem::create_directory("YESTERDA.0");
   try {
-    updateHistory("0", day("03-05-96", "100", "7", "0"));
+    updated("0", day("03-05-96", "100", "7", "0"));
     FAIL() << "a directory in place of the history was written";
   } catch (const FileError& error) {
     EXPECT_EQ(error.code(), 21);  // EISDIR

@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "commit/own_names.hpp"
+#include "commit/run_files.hpp"
 #include "files/line_file.hpp"
+#include "platform/own_file_names.hpp"
 #include "stats/stats_file.hpp"
 #include "text/numbers.hpp"
 
@@ -50,9 +51,9 @@ RecordUpdate readAndPlan(LineFile& file, std::int64_t bytesToday, const DayStats
 
 }  // namespace
 
-RecordUpdate planRecordUpdate(LineFile& file, std::string_view conferenceNumber,
+RecordUpdate planRecordUpdate(RunFiles& files, LineFile& file, std::string_view conferenceNumber,
                               std::int64_t bytesToday, const DayStats& today) {
-  file.bindOwnFile(ownFileName("RECORD." + std::string(conferenceNumber)));
+  files.bind(file, own_file_names::recordName(conferenceNumber));
   return readAndPlan(file, bytesToday, today);
 }
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "commit/run_files.hpp"
 #include "files/line_file.hpp"
-#include "text/short_text.hpp"
 #include "stats/day_stats.hpp"
+#include "text/short_text.hpp"
 
 struct Record {
   std::int64_t bytes = 0;
@@ -28,12 +29,12 @@ struct RecordUpdate {
   bool held = false;
 };
 
-// Binds `file` to RECORD.<conferenceNumber>, reads it and decides the update without writing
-// anything; `file` is left bound and closed, knowing what writing it replaces. Throws
-// FileError: 106 when line 1 is not a number (decimal digits of the 64-bit range, or the
+// Binds `file` to RECORD.<conferenceNumber> of the run's `files`, reads it and decides the update
+// without writing anything; `file` is left bound and closed, knowing what writing it replaces.
+// Throws FileError: 106 when line 1 is not a number (decimal digits of the 64-bit range, or the
 // 32-bit forms of the number syntax), the system's code when it exists but cannot be read (a
 // record is never replaced unread).
-RecordUpdate planRecordUpdate(LineFile& file, std::string_view conferenceNumber,
+RecordUpdate planRecordUpdate(RunFiles& files, LineFile& file, std::string_view conferenceNumber,
                               std::int64_t bytesToday, const DayStats& today);
 
 // Rewrites the record `file` that planRecordUpdate() read, as it decided, when it decided so

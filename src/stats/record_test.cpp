@@ -19,8 +19,9 @@ DayStats today(std::int64_t bytes) { return DayStats{"03-05-96", numberText(byte
 // The record's two steps as a pass takes them: read and decide, then write.
 Record updateRecord(std::string_view conferenceNumber, std::int64_t bytesToday,
                     const DayStats& day) {
+  RunFiles files(RunFiles::Kind::kDryRun);
   LineFile file;
-  const RecordUpdate update = planRecordUpdate(file, conferenceNumber, bytesToday, day);
+  const RecordUpdate update = planRecordUpdate(files, file, conferenceNumber, bytesToday, day);
   return applyRecordUpdate(file, update);
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

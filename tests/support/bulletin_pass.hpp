@@ -45,7 +45,7 @@ class BulletinPassTest : public ::testing::Test {
   // Writes the board with the entries added, and runs the pass of conference 3.
   void runPass() {
     writeBoard(entries_);
-    runConferencePass(run_->setup, run_->host, run_->templates, run_->skips, 3);
+    runConferencePass(run_->setup, run_->files, run_->host, run_->templates, run_->skips, 3);
   }
 
   // The code of the FileError that ended the pass, or 0 when it ended well.

@@ -52,16 +52,21 @@ inline std::string listing(const std::vector<std::string>& entries) {
 }
 
 // A run's setup and its host files, as the driver keeps them for all its passes: the settings
-// of a first run, PCBOARD.DAT in the current directory, 03-05-96 at 21:30:05.
+// of a first run, PCBOARD.DAT in the current directory, 03-05-96 at 21:30:05. Its own files
+// are a dry run's, which puts a written file in place as it is closed, or a run's, which holds
+// it back for the commit.
 struct PassRun {
+  explicit PassRun(RunFiles::Kind kind) : files(kind) {}
   RunSetup setup;
   HostFiles host;
-  BulletinTemplates templates;
+  RunFiles files;
+  BulletinTemplates templates{files};
   SkipReport skips;
 };
 
-inline std::unique_ptr<PassRun> newRun(std::uint8_t headerHeight = 5) {
-  auto run = std::make_unique<PassRun>();
+inline std::unique_ptr<PassRun> newRun(std::uint8_t headerHeight = 5,
+                                       RunFiles::Kind kind = RunFiles::Kind::kDryRun) {
+  auto run = std::make_unique<PassRun>(kind);
   run->setup.settings.hostMainPath = "PCBOARD.DAT";
   run->setup.settings.headerHeight = headerHeight;
   run->setup.stamps.runDate = "03-05-96";
@@ -71,6 +76,6 @@ inline std::unique_ptr<PassRun> newRun(std::uint8_t headerHeight = 5) {
 
 // One pass as the driver runs it. Returns the console text.
 inline std::string runPass(PassRun& run, std::int32_t conference, ConsoleCapture& console) {
-  runConferencePass(run.setup, run.host, run.templates, run.skips, conference);
+  runConferencePass(run.setup, run.files, run.host, run.templates, run.skips, conference);
   return console.take();
 }

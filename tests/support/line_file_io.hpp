@@ -6,18 +6,26 @@
 
 #include "files/line_file.hpp"
 
-inline void writeLines(const std::string& path, const std::string& line) {
+// Written as a file of the host's, or, with `pending`, as one of the program's own files whose
+// new version waits there for the commit.
+inline void writeLines(const std::string& path, const std::string& line,
+                       PendingVersions* pending = nullptr) {
   LineFile file;
-  file.bind(path);
+  if (pending) {
+    file.bindOwnFile(path, pending);
+  } else {
+    file.bind(path);
+  }
   file.openWrite();
   file.writeLine(line);
   file.close();
 }
 
-inline std::string firstLine(const std::string& path, bool ownFile = false) {
+inline std::string firstLine(const std::string& path, bool ownFile = false,
+                             PendingVersions* pending = nullptr) {
   LineFile file;
   if (ownFile) {
-    file.bindOwnFile(path);
+    file.bindOwnFile(path, pending);
   } else {
     file.bind(path);
   }
@@ -27,6 +35,8 @@ inline std::string firstLine(const std::string& path, bool ownFile = false) {
   return line;
 }
 
-// The first line of one of the program's own files, which a run reads in its pending
-// version while one is waiting for the commit.
-inline std::string firstOwnLine(const std::string& path) { return firstLine(path, true); }
+// The first line of one of the program's own files, which a run reads in its version pending
+// in `pending` while one is waiting there for the commit.
+inline std::string firstOwnLine(const std::string& path, PendingVersions* pending = nullptr) {
+  return firstLine(path, true, pending);
+}

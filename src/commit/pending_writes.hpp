@@ -1,6 +1,7 @@
-// PendingWrites: the files a run has written whole but not yet put in place. While one is
-// active, a LineFile that finishes writing a regular file hands its temporary file over here
-// instead of renaming it, and reading a path with a pending version reads that version.
+// PendingWrites: the files a run has written whole but not yet put in place. A LineFile bound
+// to an own file with it hands its temporary file over here as it finishes writing a regular
+// file, instead of renaming it, and reading such a path with a pending version reads that
+// version.
 // commit() puts them in place together: data and journal flushed, then renamed in order,
 // then directories flushed, then the journal removed, so that a run killed before the commit
 // has changed no file and one killed during it leaves a journal that the next run completes.
@@ -15,37 +16,34 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/pending_versions.hpp"
 #include "platform/platform.hpp"
 
-class PendingWrites {
+class PendingWrites final : public PendingVersions {
  public:
-  // Becomes the active set of the process. At most one is active at a time: the run's.
   // With a `journalPath`, commit() journals its renames there (see commit()); without one,
   // it renames unjournaled.
   explicit PendingWrites(std::string journalPath = {});
   PendingWrites(const PendingWrites&) = delete;
   PendingWrites& operator=(const PendingWrites&) = delete;
-  // Removes the temporary files of what was not committed and stops being the active set.
+  // Removes the temporary files of what was not committed.
   ~PendingWrites();
-
-  // The active set, or nullptr when there is none: a LineFile written then puts its file in
-  // place as it is closed.
-  static PendingWrites* active();
 
   // Called with the handle of the written temporary file `temporary` before it is closed, so
   // that commit() can make its data durable. Returns 0, or the system's code (the file must
   // then be dropped). `shownPath` names the file in an error.
   int noteWritten(platform::FileHandle file, const std::string& temporary,
-                  const std::string& shownPath);
+                  const std::string& shownPath) override;
   // Takes over the finished, closed temporary file `temporary` as the new version of
   // `target` (the path after links, as platform::findWriteTarget gives it). A version already
   // pending for `target` gives way: the later one stands, in its later place. The earlier
   // one's file is kept while the step that superseded it may still be dropped.
-  void add(const std::string& target, const std::string& temporary, const std::string& shownPath);
+  void add(const std::string& target, const std::string& temporary,
+           const std::string& shownPath) override;
   // The temporary file that holds the pending version of `target`, or nullptr; the text
   // stays until the next find().
-  const std::string* find(const std::string& target) const;
-  bool empty() const { return current_.empty(); }
+  const std::string* find(const std::string& target) const override;
+  bool empty() const override { return current_.empty(); }
 
   // Ends a step: what was added so far is kept for the commit whatever a later step does.
   void keepStep();

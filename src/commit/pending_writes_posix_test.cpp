@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "commit/pending_writes.hpp"
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
-#include "files/pending_writes.hpp"
 #include "support/file_error_code.hpp"
 #include "support/line_file_io.hpp"
 #include "support/temp_dir.hpp"
@@ -22,11 +22,11 @@ TEST(PendingWritesTest, AWriteThroughALinkWaitsForTheCommitAndKeepsTheLink) {
   writeFile("REAL.TXT", "real\r\n");
   ASSERT_EQ(::symlink("REAL.TXT", "LINK"), 0);
   PendingWrites writes;
-  writeLines("LINK", "through the link");
+  writeLines("LINK", "through the link", &writes);
   EXPECT_EQ(readFile("REAL.TXT"), "real\r\n");
   // The run reads what it wrote by the link's name and by its target's.
-  EXPECT_EQ(firstOwnLine("LINK"), "through the link");
-  EXPECT_EQ(firstOwnLine("REAL.TXT"), "through the link");
+  EXPECT_EQ(firstOwnLine("LINK", &writes), "through the link");
+  EXPECT_EQ(firstOwnLine("REAL.TXT", &writes), "through the link");
   writes.commit();
   EXPECT_EQ(readFile("REAL.TXT"), "through the link\r\n");
   struct stat status;
@@ -38,10 +38,10 @@ TEST(PendingWritesTest, AWriteThroughALinkWaitsForTheCommitAndKeepsTheLink) {
 TEST(PendingWritesTest, DevicesAreStillWrittenAtOnce) {
   ScopedTempDir dir;
   PendingWrites writes;
-  writeLines("/dev/null", "gone");
+  writeLines("/dev/null", "gone", &writes);
   EXPECT_TRUE(writes.empty());
   LineFile full;
-  full.bind("/dev/full");
+  full.bindOwnFile("/dev/full", &writes);
   EXPECT_EQ(errorCodeOf([&] {
               full.openWrite();
               full.writeLine("too much");

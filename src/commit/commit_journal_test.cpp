@@ -1,6 +1,6 @@
 // The journal's text: what a commit writes reads back as the same renames, whatever bytes
 // their paths hold, and nothing else reads as a journal.
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,15 +1,14 @@
 // The run's pending writes: files held back until the commit, read back within the run, put
 // in place together, and dropped whole when the commit never comes or a rename fails.
-#include "files/pending_writes.hpp"
+#include "commit/pending_writes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
 #include "support/file_error_code.hpp"
@@ -31,20 +30,19 @@ TEST(PendingWritesTest, FilesWaitForTheCommitAndReadBackAsWritten) {
   ScopedTempDir dir;
   writeFile("OLD.TXT", "old\r\n");
   PendingWrites writes;
-  EXPECT_EQ(PendingWrites::active(), &writes);
-  writeLines("OLD.TXT", "new");
-  writeLines("NEW.TXT", "created");
+  writeLines("OLD.TXT", "new", &writes);
+  writeLines("NEW.TXT", "created", &writes);
   // On disk nothing changed yet ...
   EXPECT_EQ(readFile("OLD.TXT"), "old\r\n");
   EXPECT_FALSE(fileExists("NEW.TXT"));
   // ... but the run reads and probes what it wrote, as its own files; a file of the host it
   // reads as it stands.
-  EXPECT_EQ(firstOwnLine("OLD.TXT"), "new");
+  EXPECT_EQ(firstOwnLine("OLD.TXT", &writes), "new");
   EXPECT_EQ(firstLine("OLD.TXT"), "old");
   LineFile created;
-  created.bindOwnFile("NEW.TXT");
+  created.bindOwnFile("NEW.TXT", &writes);
   EXPECT_TRUE(created.probe());
-  EXPECT_EQ(firstOwnLine("NEW.TXT"), "created");
+  EXPECT_EQ(firstOwnLine("NEW.TXT", &writes), "created");
 
   writes.commit();
   EXPECT_TRUE(writes.empty());
@@ -57,10 +55,10 @@ TEST(PendingWritesTest, FilesWaitForTheCommitAndReadBackAsWritten) {
 TEST(PendingWritesTest, TheLaterVersionOfAFileStands) {
   ScopedTempDir dir;
   PendingWrites writes;
-  writeLines("A.TXT", "first");
-  writeLines("B.TXT", "b");
-  writeLines("A.TXT", "second");
-  EXPECT_EQ(firstOwnLine("A.TXT"), "second");
+  writeLines("A.TXT", "first", &writes);
+  writeLines("B.TXT", "b", &writes);
+  writeLines("A.TXT", "second", &writes);
+  EXPECT_EQ(firstOwnLine("A.TXT", &writes), "second");
   EXPECT_EQ(temporaryFiles(), 2) << "one temporary file per target: " << listDirectory(".");
   writes.commit();
   EXPECT_EQ(readFile("A.TXT"), "second\r\n");
@@ -72,16 +70,12 @@ TEST(PendingWritesTest, ARunWithoutItsCommitChangesNothing) {
   writeFile("OLD.TXT", "old\r\n");
   {
     PendingWrites writes;
-    writeLines("OLD.TXT", "new");
-    writeLines("NEW.TXT", "created");
-    // A second set while one is active is a mistake.
-    EXPECT_THROW(PendingWrites(), std::logic_error);
-    EXPECT_EQ(PendingWrites::active(), &writes);
+    writeLines("OLD.TXT", "new", &writes);
+    writeLines("NEW.TXT", "created", &writes);
   }
-  EXPECT_EQ(PendingWrites::active(), nullptr);
   EXPECT_EQ(readFile("OLD.TXT"), "old\r\n");
   EXPECT_EQ(listDirectory("."), "OLD.TXT ");
-  // With no set active, a written file is put in place when it is closed.
+  // A file given no pending writes is put in place when it is closed.
   writeLines("OLD.TXT", "at once");
   EXPECT_EQ(readFile("OLD.TXT"), "at once\r\n");
 }
@@ -90,9 +84,9 @@ TEST(PendingWritesTest, AFailedRenameKeepsTheFilesBeforeItAndDropsTheRest) {
   ScopedTempDir dir;
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) writeFile(name, "old\r\n");
   PendingWrites writes;
-  writeLines("A.TXT", "new");
-  writeLines("B.TXT", "new");
-  writeLines("C.TXT", "new");
+  writeLines("A.TXT", "new", &writes);
+  writeLines("B.TXT", "new", &writes);
+  writeLines("C.TXT", "new", &writes);
   // B.TXT turns into a directory before the commit: no file can be renamed over it.
   ASSERT_TRUE(std::filesystem::remove("B.TXT"));
   ASSERT_TRUE(std::filesystem::create_directory("B.TXT"));
@@ -110,22 +104,22 @@ TEST(PendingWritesTest, ADroppedStepLeavesTheStepsBeforeItStanding) {
   ScopedTempDir dir;
   writeFile("A.TXT", "old\r\n");
   PendingWrites writes;
-  writeLines("CREATED.TXT", "kept");
+  writeLines("CREATED.TXT", "kept", &writes);
   writes.keepStep();
-  writeLines("A.TXT", "first pass");
-  writeLines("B.TXT", "first pass");
+  writeLines("A.TXT", "first pass", &writes);
+  writeLines("B.TXT", "first pass", &writes);
   writes.keepStep();
-  writeLines("A.TXT", "second pass");
-  writeLines("A.TXT", "second pass, again");
-  writeLines("C.TXT", "second pass");
-  EXPECT_EQ(firstOwnLine("A.TXT"), "second pass, again");
+  writeLines("A.TXT", "second pass", &writes);
+  writeLines("A.TXT", "second pass, again", &writes);
+  writeLines("C.TXT", "second pass", &writes);
+  EXPECT_EQ(firstOwnLine("A.TXT", &writes), "second pass, again");
   // The first pass's version waits beside the second's until the second pass is kept.
   EXPECT_EQ(temporaryFiles(), 5) << listDirectory(".");
   writes.dropStep();
-  EXPECT_EQ(firstOwnLine("A.TXT"), "first pass");
+  EXPECT_EQ(firstOwnLine("A.TXT", &writes), "first pass");
   EXPECT_EQ(temporaryFiles(), 3) << listDirectory(".");
   LineFile dropped;
-  dropped.bindOwnFile("C.TXT");
+  dropped.bindOwnFile("C.TXT", &writes);
   EXPECT_FALSE(dropped.probe());
   // A step dropped with nothing in it takes nothing with it.
   writes.keepStep();
@@ -140,13 +134,13 @@ TEST(PendingWritesTest, ADroppedStepLeavesTheStepsBeforeItStanding) {
 TEST(PendingWritesTest, AKeptStepRemovesTheVersionsItSuperseded) {
   ScopedTempDir dir;
   PendingWrites writes;
-  writeLines("A.TXT", "first pass");
+  writeLines("A.TXT", "first pass", &writes);
   writes.keepStep();
-  writeLines("A.TXT", "second pass");
+  writeLines("A.TXT", "second pass", &writes);
   writes.keepStep();
   EXPECT_EQ(temporaryFiles(), 1) << listDirectory(".");
   writes.dropStep();
-  EXPECT_EQ(firstOwnLine("A.TXT"), "second pass");
+  EXPECT_EQ(firstOwnLine("A.TXT", &writes), "second pass");
   writes.commit();
   EXPECT_EQ(readFile("A.TXT"), "second pass\r\n");
 }
@@ -156,8 +150,8 @@ TEST(PendingWritesTest, AJournaledCommitLeavesNoJournal) {
   ScopedTempDir dir;
   writeFile("A.TXT", "old\r\n");
   PendingWrites writes("JOURNAL");
-  writeLines("A.TXT", "new");
-  writeLines("B.TXT", "new");
+  writeLines("A.TXT", "new", &writes);
+  writeLines("B.TXT", "new", &writes);
   writes.commit();
   EXPECT_EQ(readFile("A.TXT"), "new\r\n");
   EXPECT_EQ(readFile("B.TXT"), "new\r\n");
@@ -170,9 +164,9 @@ TEST(PendingWritesTest, AFailedRenameLeavesTheJournalAndTheRest) {
   ScopedTempDir dir;
   for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) writeFile(name, "old\r\n");
   PendingWrites writes("JOURNAL");
-  writeLines("A.TXT", "new");
-  writeLines("B.TXT", "new");
-  writeLines("C.TXT", "new");
+  writeLines("A.TXT", "new", &writes);
+  writeLines("B.TXT", "new", &writes);
+  writeLines("C.TXT", "new", &writes);
   const std::string pendingC = *writes.find("C.TXT");
   ASSERT_TRUE(std::filesystem::remove("B.TXT"));
   ASSERT_TRUE(std::filesystem::create_directory("B.TXT"));

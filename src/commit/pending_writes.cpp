@@ -1,21 +1,14 @@
-#include "files/pending_writes.hpp"
+#include "commit/pending_writes.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "files/commit_journal.hpp"
+#include "commit/commit_journal.hpp"
+#include "commit/renames.hpp"
 #include "files/file_error.hpp"
 #include "text/path_parts.hpp"
 
 namespace {
-
-PendingWrites* activeSet = nullptr;
-
-// The directory of `path` as it can be opened: "dir/" of "dir/name", "." of "name".
-std::string directoryOf(std::string_view path) {
-  const std::string_view directory = directoryPart(path);
-  return directory.empty() ? std::string(".") : std::string(directory);
-}
 
 // The targets of a commit's renames, each held from before the first rename until its own
 // (see platform::holdForReplacing).
@@ -35,17 +28,9 @@ struct TargetHolds {
 
 }  // namespace
 
-PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {
-  if (activeSet) throw std::logic_error("a run's pending writes are already active");
-  activeSet = this;
-}
+PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {}
 
-PendingWrites::~PendingWrites() {
-  dropFrom(0);
-  activeSet = nullptr;
-}
-
-PendingWrites* PendingWrites::active() { return activeSet; }
+PendingWrites::~PendingWrites() { dropFrom(0); }
 
 int PendingWrites::noteWritten(platform::FileHandle file, const std::string& temporary,
                                const std::string& shownPath) {
@@ -246,42 +231,25 @@ void PendingWrites::commit() {
       throw systemError(error, "cannot flush", directoryOf(journalPath_));
     }
   }
-  std::vector<std::string> directories;
-  std::size_t renamed = 0;
-  int renameError = 0;
-  std::string from;
-  std::string to;
-  for (; renamed < renames.size(); ++renamed) {
-    const Entry& entry = entries_[renames[renamed]];
-    holds.release(renamed);
-    from.assign(entry.temporary());
-    to.assign(entry.target());
-    renameError = platform::replaceFile(from, to);
-    if (renameError != 0) break;
-    const std::string directory = directoryOf(to);
-    if (std::find(directories.begin(), directories.end(), directory) == directories.end()) {
-      directories.push_back(directory);
-    }
-  }
+  // The renames that were made are made durable also when a later one failed.
+  const RenamesMade made = makeRenames(
+      renames.size(),
+      [&](std::size_t i) {
+        const Entry& entry = entries_[renames[i]];
+        return RenameStep{entry.temporary(), entry.target()};
+      },
+      [&](std::size_t i) { holds.release(i); });
   std::string failedRename;
-  if (renameError != 0) {
-    failedRename = entries_[renames[renamed]].shownPath();
+  if (made.renameError != 0) {
+    failedRename = entries_[renames[made.made]].shownPath();
     // The journal names the rest: they stay for the next run, which puts them in place.
-    if (!journaled) dropFrom(renames[renamed]);
+    if (!journaled) dropFrom(renames[made.made]);
   }
   forgetAll();
-  // The renames that were made are made durable also when a later one failed.
-  int directoryError = 0;
-  std::string failedDirectory;
-  for (const std::string& directory : directories) {
-    const int error = platform::flushDirectory(directory);
-    if (error != 0 && directoryError == 0) {
-      directoryError = error;
-      failedDirectory = directory;
-    }
-  }
-  if (renameError != 0) throw systemError(renameError, "cannot replace", failedRename);
+  if (made.renameError != 0) throw systemError(made.renameError, "cannot replace", failedRename);
   // Renames that may not be on the disk keep their journal, which the next run finds done.
-  if (directoryError != 0) throw systemError(directoryError, "cannot flush", failedDirectory);
+  if (made.flushError != 0) {
+    throw systemError(made.flushError, "cannot flush", made.failedDirectory);
+  }
   if (journaled) (void)platform::removeFile(journalPath_);
 }

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -79,10 +80,9 @@ std::string namePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The user and group the process works as, read at each use: they change when a root run
+// The user the process works as, read at each use: it changes when a root run
 // starts to work as the board's user, and a forked child may give up root before it writes.
 uid_t effectiveUser() { return ::geteuid(); }
-gid_t effectiveGroup() { return ::getegid(); }
 
 // Whether `directory`, as stat() found it, is the directory of this process's descriptors
 // (/proc/self/fd, or /proc/thread-self/fd). Asked afresh: the inode numbers of /proc are
@@ -115,15 +115,19 @@ std::string userName(uid_t owner) {
 }
 
 // The seed of a temporary file's letters, new at every call without any state kept: the
-// clock's nanoseconds move between two calls, the process and the attempt tell apart two
-// runs and two tries of one moment. A name that is taken all the same is tried again.
+// clock's nanoseconds move between two calls, the random bytes the kernel gives every process
+// at its start tell apart two runs of one moment and keep the names from being guessed, and
+// the attempt tells apart two tries. A name that is taken all the same is tried again.
 std::uint64_t uniqueSeed(int attempt) {
   struct timespec now;
   ::clock_gettime(CLOCK_REALTIME, &now);
   const std::uint64_t nanoseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000000000u +
                                     static_cast<std::uint64_t>(now.tv_nsec);
-  return nanoseconds ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^
-         (static_cast<std::uint64_t>(attempt) << 32);
+  std::uint64_t processRandom = 0;
+  if (const auto* bytes = reinterpret_cast<const unsigned char*>(::getauxval(AT_RANDOM))) {
+    std::memcpy(&processRandom, bytes, sizeof processRandom);
+  }
+  return nanoseconds ^ processRandom ^ (static_cast<std::uint64_t>(attempt) << 32);
 }
 
 }  // namespace
@@ -295,17 +299,20 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
-  // Created with the wanted bits less the creation mask: a replacement gets the bits of the
-  // file it replaces whole.
-  const uid_t user = effectiveUser();
-  const gid_t group = effectiveGroup();
-  if (target.exists) ::fchmod(fd, wanted);
-  if (target.exists && (target.facts.owner != user || target.facts.group != group)) {
-    // Keeps the owner and group where we may (both as root; the group where the user is one
-    // of it); a failure only leaves the file ours.
-    if (::fchown(fd, target.facts.owner, target.facts.group) != 0 && target.facts.group != group) {
-      [[maybe_unused]] const int ignored =
-          ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.facts.group));
+  // Created with the wanted bits less the creation mask, and owned by this user and the group
+  // the directory gives it: a replacement gets the bits, the owner and the group of the file it
+  // replaces, where the created file shows them otherwise.
+  struct stat made;
+  if (target.exists && ::fstat(fd, &made) == 0) {
+    if ((made.st_mode & 07777) != (wanted & 07777)) ::fchmod(fd, wanted);
+    if (made.st_uid != target.facts.owner || made.st_gid != target.facts.group) {
+      // Keeps the owner and group where we may (both as root; the group where the user is one
+      // of it); a failure only leaves the file ours.
+      if (::fchown(fd, target.facts.owner, target.facts.group) != 0 &&
+          made.st_gid != target.facts.group) {
+        [[maybe_unused]] const int ignored =
+            ::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(target.facts.group));
+      }
     }
   }
   file = fd;

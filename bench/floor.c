@@ -16,23 +16,29 @@
  * is.
  *
  * What the rules of a run ask of each file, it does as novlst does: a file is read only when
- * it is a regular file (an fstat of the open file, whose size also tells where it ends); a
- * replacement keeps the permissions of the file it replaces (from that fstat, or an lstat)
- * and is made only where the system says that file may be written (faccessat); it lists the
- * working directory once, where novlst finds its own files in any letter case (the floor
- * refuses any but upper-case ones) and a run removes the temporary files a killed run left,
- * under the lock of the directory (flock) that a run holds; and its console is novlst's, the
- * same lines per conference (those of a run, or of a dry run), each shown at once in one
- * write on a terminal, gathered into blocks of 64 KiB anywhere else.
+ * it is a regular file, opened without following a link (an fstat of the open file, whose
+ * size also tells where it ends); a replacement keeps the permissions, owner and group of the
+ * file it replaces (from that fstat, or an lstat of a file not read; fchmod and fchown only
+ * where the creation did not give them) and is made only where the system says that file may
+ * be written (faccessat); a dry run asks the same of each file a run would write, and once
+ * whether the directory takes a new file; run by root, it works as the owner of the working
+ * directory (an fstat of it) and refuses a directory of root's that others may write; it
+ * lists the working directory once, where novlst finds its own files in any letter case (the
+ * floor refuses any but upper-case ones) and a run removes the temporary files a killed run
+ * left, under the lock of the directory (flock) that a run holds, and looks for the journal
+ * of an interrupted commit; the journal it writes has novlst's size limit; and its console is
+ * novlst's, the same lines per conference (those of a run, or of a dry run), each shown at
+ * once in one write on a terminal, gathered into blocks of 64 KiB anywhere else.
  *
  *   floor            the run
  *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
  *   floor --counts   the scan, showing one line "<n> <files> <nuked> <bytes>" per conference
  *   floor --version  prints a line and exits: the start-up of a C program
  *
- * What it leaves out, as the benchmark's inputs need none of it: the checks of links among
- * the files it replaces, owners kept, drive maps, templates and macros, a conference listed
- * twice, and errors beyond a message and exit status 2.
+ * What it leaves out, as the benchmark's inputs need none of it: following the links among
+ * its own files (it opens none through a link, as none of the benchmark's is one), drive
+ * maps, templates and macros, a conference listed twice, finishing an interrupted commit,
+ * and errors beyond a message and exit status 2.
  * Build: cc -O2 -o floor floor.c (bench/run.sh does).
  */
 #define _GNU_SOURCE

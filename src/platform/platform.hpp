@@ -353,9 +353,11 @@ HelpExamples helpExamples();
 bool isDiskFull(int error);
 
 // The separator this system writes between the names of a path ('/'; '\' on Windows), and
-// whether `c` separates names ('/'; '/' or '\' on Windows).
+// whether `c` separates names ('/'; '/' or '\' on Windows), and all the characters that
+// separate names, for a search of a whole path at once ("/"; both on Windows).
 char pathSeparator();
 bool isPathSeparator(char c);
+std::string_view pathSeparators();
 
 // The length of the root an absolute `path` begins with: 1 for "/"; on Windows 3 for "C:\"
 // and the length of "\\server\share\" for a network path. 0 for a relative path (on

@@ -632,6 +632,8 @@ char pathSeparator() { return '/'; }
 
 bool isPathSeparator(char c) { return c == '/'; }
 
+std::string_view pathSeparators() { return "/"; }
+
 std::size_t absoluteRootLength(std::string_view path) {
   return !path.empty() && path.front() == '/' ? 1 : 0;
 }

@@ -16,28 +16,36 @@
  * is.
  *
  * What the rules of a run ask of each file, it does as novlst does: a file is read only when
- * it is a regular file (an fstat of the open file, whose size also tells where it ends); a
- * replacement keeps the permissions of the file it replaces (from that fstat, or an lstat)
- * and is made only where the system says that file may be written (faccessat); it lists the
- * working directory once, where novlst finds its own files in any letter case (the floor
- * refuses any but upper-case ones) and a run removes the temporary files a killed run left,
- * under the lock of the directory (flock) that a run holds; and its console is novlst's, the
- * same lines per conference (those of a run, or of a dry run), each shown at once in one
- * write on a terminal, gathered into blocks of 64 KiB anywhere else.
+ * it is a regular file, opened without following a link (an fstat of the open file, whose
+ * size also tells where it ends); a replacement keeps the permissions, owner and group of the
+ * file it replaces (from that fstat, or an lstat of a file not read; fchmod and fchown only
+ * where the creation did not give them) and is made only where the system says that file may
+ * be written (faccessat); a dry run asks the same of each file a run would write, and once
+ * whether the directory takes a new file; run by root, it works as the owner of the working
+ * directory (an fstat of it) and refuses a directory of root's that others may write; it
+ * lists the working directory once, where novlst finds its own files in any letter case (the
+ * floor refuses any but upper-case ones) and a run removes the temporary files a killed run
+ * left, under the lock of the directory (flock) that a run holds, and looks for the journal
+ * of an interrupted commit; the journal it writes has novlst's size limit; and its console is
+ * novlst's, the same lines per conference (those of a run, or of a dry run), each shown at
+ * once in one write on a terminal, gathered into blocks of 64 KiB anywhere else.
  *
  *   floor            the run
  *   floor --scan     the same reads and counts, nothing written (novlst --dry-run)
  *   floor --counts   the scan, showing one line "<n> <files> <nuked> <bytes>" per conference
  *   floor --version  prints a line and exits: the start-up of a C program
  *
- * What it leaves out, as the benchmark's inputs need none of it: the checks of links among
- * the files it replaces, owners kept, drive maps, templates and macros, a conference listed
- * twice, and errors beyond a message and exit status 2.
+ * What it leaves out, as the benchmark's inputs need none of it: following the links among
+ * its own files (it opens none through a link, as none of the benchmark's is one), drive
+ * maps, templates and macros, a conference listed twice, finishing an interrupted commit,
+ * and errors beyond a message and exit status 2.
  * Build: cc -O2 -o floor floor.c (bench/run.sh does).
  */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -62,7 +70,6 @@ static void die(const char *what, const char *path) {
   exit(2);
 }
 
-/* A whole small file, NUL-terminated; NULL when missing. */
 /* Opens a file for reading when it is a regular one (what novlst reads must be), its facts
  * in *facts: the size tells where it ends, the mode is what a replacement keeps. */
 static int open_regular(const char *path, struct stat *facts) {
@@ -76,12 +83,12 @@ static int open_regular(const char *path, struct stat *facts) {
 }
 
 /* A whole small regular file, NUL-terminated, read up to the size it had when opened; NULL
- * when missing or not a regular file. */
-static char *slurp(const char *path, size_t *size, mode_t *mode) {
+ * when missing or not a regular file. Its facts in *found, when given. */
+static char *slurp(const char *path, size_t *size, struct stat *found) {
   struct stat facts;
   int fd = open_regular(path, &facts);
   if (fd < 0) return NULL;
-  if (mode) *mode = facts.st_mode;
+  if (found) *found = facts;
   size_t cap = (size_t)facts.st_size, len = 0;
   char *data = malloc(cap + 1);
   while (len < cap) {
@@ -338,19 +345,44 @@ struct Pending {
 static struct Pending *pending;
 static size_t pending_count;
 
-/* Writes `bytes` to a temporary file beside `target`, to be renamed at the commit. */
-/* `mode`: the permissions of the file it replaces (0666 less the umask for a new one); a file
- * that exists is replaced only where the system says it may be written. */
-static void write_file(const char *target, const char *bytes, size_t len, mode_t mode,
-                       int exists) {
-  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) die("may not write", target);
+/* Who the run is (read once): the ids a replacement compares with the replaced file's
+ * owner, and the mask that takes bits off a new file's permissions. */
+static uid_t self_user;
+static gid_t self_group;
+static mode_t creation_mask;
+
+/* Writes `bytes` to a temporary file beside `target`, to be renamed at the commit. `replaced`:
+ * the facts of the file it replaces, NULL for a new file (0666 less the mask). A file that
+ * exists is replaced only where the system says it may be written, and its replacement keeps
+ * its permissions, owner and group (each set only where the creation did not give it). */
+static void write_file(const char *target, const char *bytes, size_t len,
+                       const struct stat *replaced) {
+  if (replaced && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) {
+    die("may not write", target);
+  }
   struct Pending *p = &pending[pending_count++];
   snprintf(p->target, sizeof p->target, "%s", target);
   snprintf(p->temporary, sizeof p->temporary, ".%s.floor-%zu", target, pending_count);
+  const mode_t mode = replaced ? replaced->st_mode & 07777 : 0666 & ~creation_mask;
   int fd = open(p->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-  if (fd < 0 || write(fd, bytes, len) != (ssize_t)len || close(fd) != 0) {
-    die("cannot write", p->temporary);
+  if (fd < 0) die("cannot create", p->temporary);
+  if ((mode & 0777 & ~creation_mask) != mode) fchmod(fd, mode);
+  if (replaced && (replaced->st_uid != self_user || replaced->st_gid != self_group) &&
+      fchown(fd, replaced->st_uid, replaced->st_gid) != 0 && replaced->st_gid != self_group) {
+    if (fchown(fd, (uid_t)-1, replaced->st_gid) != 0) {} /* the group where the user is in it */
   }
+  if (write(fd, bytes, len) != (ssize_t)len || close(fd) != 0) die("cannot write", p->temporary);
+}
+
+/* What a dry run asks of a file a run would write: that an existing one may be written and,
+ * once for the directory, that it takes a new file. */
+static int directory_checked;
+static void check_writable(const char *target, int exists) {
+  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) die("may not write", target);
+  if (!directory_checked && faccessat(AT_FDCWD, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    die("may not create in", ".");
+  }
+  directory_checked = 1;
 }
 
 /* The four lines of a day, as in YESTERDA.<n>, from `text` (CR LF lines). */
@@ -382,7 +414,36 @@ int main(int argc, char **argv) {
    * in a run, under the lock, to remove the litter of a killed run. */
   int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) die("cannot open", ".");
+  /* Run by root, it works as the owner of the directory, and refuses a directory of root's
+   * that others may write. */
+  if (geteuid() == 0) {
+    struct stat owner;
+    if (fstat(dir, &owner) != 0) die("cannot examine", ".");
+    if (owner.st_uid == 0) {
+      if ((owner.st_mode & S_IWOTH) || ((owner.st_mode & S_IWGRP) && owner.st_gid != 0)) {
+        die("others may write", ".");
+      }
+    } else {
+      const struct passwd *account = getpwuid(owner.st_uid);
+      const gid_t group = account ? account->pw_gid : owner.st_gid;
+      if ((account ? initgroups(account->pw_name, group) : setgroups(0, NULL)) != 0 ||
+          setgid(group) != 0 || setuid(owner.st_uid) != 0) {
+        die("cannot become the owner of", ".");
+      }
+    }
+  }
   if (!scan_only && flock(dir, LOCK_EX | LOCK_NB) != 0) die("cannot lock", ".");
+  /* A journal left by a killed commit would be finished first. */
+  if (!scan_only) {
+    int left = open("FLOOR.JNL", O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (left >= 0) die("an interrupted commit:", "FLOOR.JNL");
+  }
+  if (!scan_only) {
+    self_user = geteuid();
+    self_group = getegid();
+    creation_mask = umask(0);
+    umask(creation_mask);
+  }
   DIR *listing = fdopendir(dup(dir));
   if (!listing) die("cannot list", ".");
   for (struct dirent *entry; (entry = readdir(listing)) != NULL;) {
@@ -467,8 +528,8 @@ int main(int argc, char **argv) {
     char path[24];
     snprintf(path, sizeof path, "YESTERDA.%d", n);
     size_t old_len = 0;
-    mode_t mode = 0666;
-    char *history = slurp(path, &old_len, &mode);
+    struct stat facts;
+    char *history = slurp(path, &old_len, &facts);
     size_t len = (size_t)figures_len;
     memcpy(buffer, figures, len);
     if (!history) {
@@ -479,22 +540,21 @@ int main(int argc, char **argv) {
       const int same_day = date && l == today_len && memcmp(date, today, l) == 0;
       len += lines_of(history, old_len, same_day ? 5 : 1, 4, buffer + len);
     }
-    if (!scan_only && !(history && old_len == len && memcmp(history, buffer, len) == 0)) {
-      write_file(path, buffer, len, mode, history != NULL);
-    }
+    const int history_held = history && old_len == len && memcmp(history, buffer, len) == 0;
+    if (!scan_only && !history_held) write_file(path, buffer, len, history ? &facts : NULL);
+    if (scan_only && !counts_only && !history_held) check_writable(path, history != NULL);
     free(history);
     /* RECORD.<n>: today's figures when they have at least the stored bytes. */
     snprintf(path, sizeof path, "RECORD.%d", n);
-    mode = 0666;
-    char *record = slurp(path, &old_len, &mode);
+    char *record = slurp(path, &old_len, &facts);
     long stored = record ? strtol(record, NULL, 10) : 0;
-    const int rewrite_record = !record || stored <= (long)(int32_t)day.bytes;
-    if (rewrite_record) {
+    int record_written = !record || stored <= (long)(int32_t)day.bytes;
+    if (record_written) {
       len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
                              today, day.nuked);
-      if (!scan_only && !(record && old_len == len && memcmp(record, old, len) == 0)) {
-        write_file(path, old, len, mode, record != NULL);
-      }
+      record_written = !(record && old_len == len && memcmp(record, old, len) == 0);
+      if (!scan_only && record_written) write_file(path, old, len, record ? &facts : NULL);
+      if (scan_only && !counts_only && record_written) check_writable(path, record != NULL);
     }
     free(record);
     if (counts_only) {
@@ -507,11 +567,15 @@ int main(int argc, char **argv) {
       say("  Listing:         %s\n", listing);
       say("  Uploads of %s: %u files, %u nuked, %d bytes\n", today, day.files, day.nuked,
           (int32_t)day.bytes);
-      if (rewrite_record) {
-        say("  A run writes:    YESTERDA.%d, RECORD.%d, NOVLST.%d\n", n, n, n);
-      } else {
-        say("  A run writes:    YESTERDA.%d, NOVLST.%d\n", n, n);
-      }
+      char writes[64];
+      int at = 0;
+      if (!history_held) at += snprintf(writes + at, sizeof writes - at, "YESTERDA.%d, ", n);
+      if (record_written) at += snprintf(writes + at, sizeof writes - at, "RECORD.%d, ", n);
+      snprintf(writes + at, sizeof writes - at, "NOVLST.%d", n);
+      say("  A run writes:    %s\n", writes);
+      snprintf(path, sizeof path, "NOVLST.%d", n);
+      struct stat bulletin;
+      check_writable(path, lstat(path, &bulletin) == 0);
       say("  Bulletin from:   default title, default footer\n");
       continue;
     }
@@ -543,9 +607,7 @@ int main(int argc, char **argv) {
     }
     len += (size_t)snprintf(buffer + len, sizeof buffer - len, "\r\n@WAIT@\r\n");
     snprintf(path, sizeof path, "NOVLST.%d", n);
-    struct stat target;
-    const int exists = lstat(path, &target) == 0;
-    write_file(path, buffer, len, exists ? target.st_mode : 0666, exists);
+    write_file(path, buffer, len, lstat(path, &facts) == 0 ? &facts : NULL);
   }
   if (scan_only) return 0;
   console_flush();
@@ -566,6 +628,7 @@ int main(int argc, char **argv) {
   }
   journal_len += (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
                                   "end %zu\n", pending_count);
+  if (journal_len > 16 * 1024 * 1024) die("a journal too large for", ".");
   int fd = open(journal_temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0 || write(fd, journal_text, journal_len) != (ssize_t)journal_len || close(fd) != 0) {
     die("cannot write", journal_temporary);

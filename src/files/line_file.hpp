@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/file_error.hpp"
 #include "files/pending_versions.hpp"
@@ -128,8 +129,10 @@ class LineFile {
   // looking only: a link that may not be followed, an existing target this process may not
   // replace ("cannot replace NOVLST.1 (owned by root; bbs may not write it)"), a directory
   // that takes no new file ("cannot create NOVLST.1 (Permission denied)"). Nothing when a
-  // write would start; a full disk shows only when it is written.
-  std::optional<FileError> writeProblem();
+  // write would start; a full disk shows only when it is written. `takesNewFiles`, when
+  // given, holds directories already found to take a new file: they are not asked again, and
+  // the target's directory is added when it is found to take one.
+  std::optional<FileError> writeProblem(std::vector<std::string>* takesNewFiles = nullptr);
 
   // Reading. atEnd() is true at a Ctrl-Z or when no character is left; it skips nothing.
   bool atEnd();

@@ -466,6 +466,26 @@ TEST_F(PosixLineFileTest, NeverRewritesAFileInPlace) {
   EXPECT_EQ(listDirectory("."), "OWN.TXT ");
 }
 
+// A dry run asks each directory once whether it takes a new file: a directory found to take
+// one is remembered, one that takes none is asked again for the next file, and a remembered
+// one is not asked at all.
+TEST_F(PosixLineFileTest, AWriteCheckAsksEachDirectoryOnce) {
+  std::vector<std::string> takesNewFiles;
+  LineFile here;
+  here.bind("NEW.TXT");
+  EXPECT_FALSE(here.writeProblem(&takesNewFiles));
+  EXPECT_EQ(takesNewFiles, std::vector<std::string>{""});
+  EXPECT_FALSE(here.writeProblem(&takesNewFiles));
+  EXPECT_EQ(takesNewFiles.size(), 1u);
+  LineFile missing;
+  missing.bind("gone/NEW.TXT");
+  ASSERT_TRUE(missing.writeProblem(&takesNewFiles));
+  EXPECT_EQ(takesNewFiles.size(), 1u);
+  takesNewFiles.push_back("gone/");
+  EXPECT_FALSE(missing.writeProblem(&takesNewFiles));
+  EXPECT_TRUE(missing.writeProblem());
+}
+
 }  // namespace
 
 namespace {

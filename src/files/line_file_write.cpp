@@ -1,7 +1,9 @@
 // Writing a LineFile: never in place for a regular file, but into a temporary file beside
 // its target that only a whole write puts in place, at the run's commit or, outside a run,
 // at close(); devices and pipes are written in place.
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "files/file_error.hpp"
 #include "files/line_file.hpp"
@@ -20,7 +22,7 @@ FileError LineFile::replaceError(const platform::WriteTarget& target, int error)
                    path_, platform::replaceRefusal(target, error));
 }
 
-std::optional<FileError> LineFile::writeProblem() {
+std::optional<FileError> LineFile::writeProblem(std::vector<std::string>* takesNewFiles) {
   if (mode_ == Mode::kWriting) return std::nullopt;
   if (!pathUsable()) return systemError(ENOENT, "cannot create", path_);
   const platform::WriteTarget target =
@@ -31,9 +33,15 @@ std::optional<FileError> LineFile::writeProblem() {
     return std::nullopt;
   }
   if (const int error = platform::mayReplace(target)) return replaceError(target, error);
-  if (const int error = platform::mayCreateIn(std::string(directoryPart(target.path)))) {
+  std::string directory(directoryPart(target.path));
+  if (takesNewFiles &&
+      std::find(takesNewFiles->begin(), takesNewFiles->end(), directory) != takesNewFiles->end()) {
+    return std::nullopt;
+  }
+  if (const int error = platform::mayCreateIn(directory)) {
     return systemError(error, "cannot create", path_);
   }
+  if (takesNewFiles) takesNewFiles->push_back(std::move(directory));
   return std::nullopt;
 }
 

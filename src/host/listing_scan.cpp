@@ -54,8 +54,7 @@ void packName(std::string_view name, bool nuked, const NameColours& colours, Pac
   if (packed.lines[packed.current].size() + name.size() > kLineLimit) {
     if (packed.current == PackedLines::kMaxLines) return;
     ++packed.current;
-    packed.lines[packed.current] = "";
-    packed.hidden[packed.current] = 0;
+    packed.open(packed.current);
   }
   appendName(name, nuked, colours, packed);
 }

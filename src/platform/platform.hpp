@@ -93,10 +93,11 @@ struct WriteTarget {
 // Follows `path` through symbolic links to the file that writing it replaces: a path that is
 // no link, or a link that cannot be read, is its own target. A link is followed only when
 // its owner is the user running or the owner of its directory (else `untrustedLink`); a link
-// to one of the process's own descriptors ends the walk (`descriptor`). Each step opens the
-// directory that holds the name, then the name itself without following it, and judges and
-// reads the link it found through that one descriptor, so that a link swapped in between
-// cannot pass for the one judged; `facts` (with the file's identity) are of the file opened.
+// to one of the process's own descriptors ends the walk (`descriptor`). Each step looks at
+// the name without following it; a link found then opens the directory that holds the name
+// and the name itself without following it, and is judged and read through that one
+// descriptor, so that a link swapped in between cannot pass for the one judged; `facts`
+// (with the file's identity) are of the file found.
 // Never fails: what cannot be examined (nothing there, a directory of the path missing) does
 // not exist.
 // Windows has no owners to compare here: its links need a privilege to be made at all, so
@@ -116,14 +117,11 @@ int openInPlace(const std::string& path, FileHandle& file);
 // Creates a new empty file in the directory of `target.path`, named "." + the target's name
 // + ".novlst-" + six letters or digits (own_file_names.hpp), open for writing; sets `file` and
 // `temporaryPath` and returns 0. It gets the permission bits (and, where the system allows, the
-// owner) of an existing target, as `target.facts` gives them, otherwise those of a new file. An
-// existing target that this process may not write fails first with the system's code (EACCES), as a
-// directory that takes no new file does; a full disk gives ENOSPC. Whether it may be written
-// is asked of the system for this process, so that capabilities and access lists count as
-// they would for an open; `target` is otherwise taken as findWriteTarget() gave it. The
-// user's ids and the process's creation mask are read at the first call and kept
-// (becomeRunUser() reads them anew, as does a forked child). Nothing is left behind on
-// failure.
+// owner and group) of an existing target, as `target.facts` gives them, otherwise those of a
+// new file. Whether an existing target may be replaced at all is the caller's question, asked
+// of mayReplace() first; POSIX systems do not ask it again here (Windows does). A directory
+// that takes no new file fails with the system's code (EACCES); a full disk gives ENOSPC.
+// `target` is taken as findWriteTarget() gave it. Nothing is left behind on failure.
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
 
 // Whether this process may replace the existing `target` (write it, as writing it in place
@@ -353,9 +351,11 @@ HelpExamples helpExamples();
 bool isDiskFull(int error);
 
 // The separator this system writes between the names of a path ('/'; '\' on Windows), and
-// whether `c` separates names ('/'; '/' or '\' on Windows).
+// whether `c` separates names ('/'; '/' or '\' on Windows), and all the characters that
+// separate names, for a search of a whole path at once ("/"; both on Windows).
 char pathSeparator();
 bool isPathSeparator(char c);
+std::string_view pathSeparators();
 
 // The length of the root an absolute `path` begins with: 1 for "/"; on Windows 3 for "C:\"
 // and the length of "\\server\share\" for a network path. 0 for a relative path (on

@@ -189,14 +189,25 @@ WriteTarget findWriteTarget(const std::string& path) {
       }
       return target;
     }
-    // The directory that holds the name, then the name as it stands there, not followed. A
-    // link is then opened itself, and what is judged below is what that one descriptor
-    // holds: a link swapped in after the look is met by that open, or by the next walk.
+    // The name as it stands, not followed: what is no link (or nothing at all) is its own
+    // target, and needs no look at the directory that holds it, which only judges a link.
+    struct stat status;
+    if (::fstatat(AT_FDCWD, target.path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      return target;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target.exists = true;
+      target.facts = factsOf(status);
+      return target;
+    }
+    // A link: the directory that holds the name, then the name as it stands there, not
+    // followed. The link is then opened itself, and what is judged below is what that one
+    // descriptor holds: a link swapped in after the look is met by that open, or by the next
+    // walk.
     const int holder =
         openRetrying(directory.empty() ? "." : directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (holder < 0) return target;
     struct stat holderStatus;
-    struct stat status;
     int entry = -1;
     bool found = ::fstat(holder, &holderStatus) == 0 &&
                  ::fstatat(holder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
@@ -284,7 +295,6 @@ std::string replaceRefusal(const WriteTarget& target, int error) {
 }
 
 int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
-  if (const int error = mayReplace(target)) return error;
   // A new file gets the bits of any new file: 0666 less the creation mask, as the system
   // applies it.
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode) : 0666;
@@ -587,6 +597,8 @@ bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT || error 
 char pathSeparator() { return '/'; }
 
 bool isPathSeparator(char c) { return c == '/'; }
+
+std::string_view pathSeparators() { return "/"; }
 
 std::size_t absoluteRootLength(std::string_view path) {
   return !path.empty() && path.front() == '/' ? 1 : 0;

@@ -869,6 +869,8 @@ char pathSeparator() { return '\\'; }
 
 bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
+std::string_view pathSeparators() { return "\\/"; }
+
 std::size_t absoluteRootLength(std::string_view path) {
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && isPathSeparator(path[2])) return 3;

@@ -1,22 +1,19 @@
 #include "run/write_check.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "files/console.hpp"
 #include "files/line_file.hpp"
 
 bool WriteCheck::check(std::string_view name) {
-  const std::string file(name);
-  if (std::find(checked_.begin(), checked_.end(), file) != checked_.end()) {
-    return std::find(problems_.begin(), problems_.end(), file) == problems_.end();
-  }
-  checked_.push_back(file);
+  const auto [checked, first] = checked_.try_emplace(std::string(name), true);
+  if (!first) return checked->second;
   LineFile target;
-  target.bindOwnFile(file);
-  const std::optional<FileError> problem = target.writeProblem();
+  target.bindOwnFile(name);
+  const std::optional<FileError> problem = target.writeProblem(&takesNewFiles_);
   if (!problem) return true;
-  problems_.push_back(file);
+  checked->second = false;
+  anyProblem_ = true;
   console::sayError("novlst: a run would end with " + std::string(problem->what()) + "\n");
   return false;
 }

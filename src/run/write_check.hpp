@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class WriteCheck {
@@ -16,9 +17,13 @@ class WriteCheck {
   // replace NOVLST.1 (owned by root; bbs may not write it)". Gives false for a problem.
   bool check(std::string_view name);
   // True when any check found a problem.
-  bool anyProblem() const { return !problems_.empty(); }
+  bool anyProblem() const { return anyProblem_; }
 
  private:
-  std::vector<std::string> checked_;   // the files checked so far
-  std::vector<std::string> problems_;  // those of them a run could not write
+  // The files checked so far, each with whether a run could write it: a board of thousands
+  // of conferences checks thousands of names.
+  std::unordered_map<std::string, bool> checked_;
+  // The directories found to take a new file, asked once.
+  std::vector<std::string> takesNewFiles_;
+  bool anyProblem_ = false;
 };

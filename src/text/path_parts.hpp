@@ -7,9 +7,8 @@
 #include "platform/platform.hpp"
 
 inline std::string_view directoryPart(std::string_view path) {
-  std::size_t end = path.size();
-  while (end > 0 && !platform::isPathSeparator(path[end - 1])) --end;
-  return path.substr(0, end);
+  const std::size_t last = path.find_last_of(platform::pathSeparators());
+  return path.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 inline std::string_view namePart(std::string_view path) {

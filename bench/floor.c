@@ -128,8 +128,7 @@ static const char *find_pair_bytes(const char *at, const char *end, char first, 
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) static const char *find_pair32(const char *at, const char *end,
-                                                               char first, size_t dist,
-                                                               char last) {
+                                                               char first, size_t dist, char last) {
   const __m256i firsts = _mm256_set1_epi8(first), lasts = _mm256_set1_epi8(last),
                 stops = _mm256_set1_epi8(kCtrlZ);
   for (; (size_t)(end - at) >= 64 + dist; at += 64) {
@@ -152,25 +151,24 @@ __attribute__((target("avx2"))) static const char *find_pair32(const char *at, c
   return find_pair_bytes(at, end, first, dist, last);
 }
 
-__attribute__((target("avx512bw"))) static const char *find_pair64(const char *at,
-                                                                   const char *end, char first,
-                                                                   size_t dist, char last) {
+__attribute__((target("avx512bw"))) static const char *find_pair64(const char *at, const char *end,
+                                                                   char first, size_t dist,
+                                                                   char last) {
   const __m512i firsts = _mm512_set1_epi8(first), lasts = _mm512_set1_epi8(last),
                 stops = _mm512_set1_epi8(kCtrlZ);
   for (; (size_t)(end - at) >= 64 + dist; at += 64) {
     const __m512i head = _mm512_loadu_si512(at), tail = _mm512_loadu_si512(at + dist);
-    const __mmask64 found = (_mm512_cmpeq_epi8_mask(head, firsts) &
-                             _mm512_cmpeq_epi8_mask(tail, lasts)) |
-                            _mm512_cmpeq_epi8_mask(head, stops);
+    const __mmask64 found =
+        (_mm512_cmpeq_epi8_mask(head, firsts) & _mm512_cmpeq_epi8_mask(tail, lasts)) |
+        _mm512_cmpeq_epi8_mask(head, stops);
     if (found) return at + __builtin_ctzll(found);
   }
   return find_pair_bytes(at, end, first, dist, last);
 }
 #endif
 
-static int wide;  /* 64, 32 or 0: the widest compare the processor offers */
-static const char *find_pair(const char *at, const char *end, char first, size_t dist,
-                             char last) {
+static int wide; /* 64, 32 or 0: the widest compare the processor offers */
+static const char *find_pair(const char *at, const char *end, char first, size_t dist, char last) {
 #if defined(__x86_64__)
   if (wide == 64) return find_pair64(at, end, first, dist, last);
   if (wide == 32) return find_pair32(at, end, first, dist, last);
@@ -292,7 +290,7 @@ static int scan_listing(const char *path, int header, struct Day *day) {
   struct stat facts;
   int fd = open_regular(path, &facts);
   if (fd < 0) return 0;
-  size_t kept = 0;  /* a line that crosses into the next block */
+  size_t kept = 0; /* a line that crosses into the next block */
   off_t left = facts.st_size;
   int skip = header, stopped = 0;
   for (;;) {
@@ -301,7 +299,7 @@ static int scan_listing(const char *path, int header, struct Day *day) {
     left -= got;
     if (got == 0 && kept == 0) break;
     const char *start = block - kept, *end = block + got;
-    if (got > 0) {  /* whole lines only; the rest waits for the next block */
+    if (got > 0) { /* whole lines only; the rest waits for the next block */
       const char *whole = end;
       while (whole > start && whole[-1] != '\n' && whole[-1] != '\r') --whole;
       if (whole == start) whole = end;
@@ -309,18 +307,25 @@ static int scan_listing(const char *path, int header, struct Day *day) {
     }
     while (skip > 0 && start < end) {
       while (start < end && *start != '\r' && *start != '\n' && *start != kCtrlZ) ++start;
-      if (start < end && *start == kCtrlZ) { stopped = 1; break; }
+      if (start < end && *start == kCtrlZ) {
+        stopped = 1;
+        break;
+      }
       start += (start + 1 < end && start[0] == '\r' && start[1] == '\n') ? 2 : 1;
       --skip;
     }
     for (const char *at = start; !stopped && at < end; ++at) {
       at = find_pair(at, end, today[0], today_len - 1, today[today_len - 1]);
       if (at == end) break;
-      if (*at == kCtrlZ) { stopped = 1; break; }
+      if (*at == kCtrlZ) {
+        stopped = 1;
+        break;
+      }
       if (memcmp(at, today, today_len) != 0 || at - start < kDateColumn) continue;
       const char *line = at - kDateColumn, *p;
       if (line != start && line[-1] != '\r' && line[-1] != '\n') continue;
-      for (p = line; p < at && *p != '\r' && *p != '\n'; ++p) {}
+      for (p = line; p < at && *p != '\r' && *p != '\n'; ++p) {
+      }
       if (p != at) continue;
       const char *line_end = at + today_len;
       while (line_end < end && *line_end != '\r' && *line_end != '\n' && *line_end != kCtrlZ) {
@@ -328,11 +333,14 @@ static int scan_listing(const char *path, int header, struct Day *day) {
       }
       examine(day, line, line_end);
       at = line_end;
-      if (at < end && *at == kCtrlZ) { stopped = 1; break; }
+      if (at < end && *at == kCtrlZ) {
+        stopped = 1;
+        break;
+      }
     }
     if (stopped || got == 0) break;
     kept = (size_t)(block + got - end);
-    if (kept > kCarry) kept = 0;  /* a line of more than a page: none in a listing */
+    if (kept > kCarry) kept = 0; /* a line of more than a page: none in a listing */
     memmove(block - kept, end, kept);
   }
   close(fd);
@@ -369,7 +377,8 @@ static void write_file(const char *target, const char *bytes, size_t len,
   if ((mode & 0777 & ~creation_mask) != mode) fchmod(fd, mode);
   if (replaced && (replaced->st_uid != self_user || replaced->st_gid != self_group) &&
       fchown(fd, replaced->st_uid, replaced->st_gid) != 0 && replaced->st_gid != self_group) {
-    if (fchown(fd, (uid_t)-1, replaced->st_gid) != 0) {} /* the group where the user is in it */
+    if (fchown(fd, (uid_t)-1, replaced->st_gid) != 0) {
+    } /* the group where the user is in it */
   }
   if (write(fd, bytes, len) != (ssize_t)len || close(fd) != 0) die("cannot write", p->temporary);
 }
@@ -550,8 +559,8 @@ int main(int argc, char **argv) {
     long stored = record ? strtol(record, NULL, 10) : 0;
     int record_written = !record || stored <= (long)(int32_t)day.bytes;
     if (record_written) {
-      len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes, day.files,
-                             today, day.nuked);
+      len = (size_t)snprintf(old, sizeof old, "%d\r\n%u\r\n%s\r\n%u\r\n", (int32_t)day.bytes,
+                             day.files, today, day.nuked);
       record_written = !(record && old_len == len && memcmp(record, old, len) == 0);
       if (!scan_only && record_written) write_file(path, old, len, record ? &facts : NULL);
       if (scan_only && !counts_only && record_written) check_writable(path, record != NULL);
@@ -561,7 +570,7 @@ int main(int argc, char **argv) {
       printf("%d %u %u %d\n", n, day.files, day.nuked, (int32_t)day.bytes);
       continue;
     }
-    if (scan_only) {  /* what novlst --dry-run shows */
+    if (scan_only) { /* what novlst --dry-run shows */
       say("  PCBOARD.DAT:     %s\n", main_path);
       say("  Conference file: %s\n", conf_path);
       say("  Listing:         %s\n", listing);
@@ -581,9 +590,12 @@ int main(int argc, char **argv) {
     }
     /* NOVLST.<n>: the bulletin, in novlst's default layout: title, rule, the name lines
      * centred, rule, the figures of today, the previous day and the record. */
-    static const char rule[] = "-----------------------------------------------------------------------------";
-    len = (size_t)snprintf(buffer, sizeof buffer, "@X07%19sNewarrivals - files uploaded on %s\r\n"
-                           "@X08%s\r\n", "", today, rule);
+    static const char rule[] =
+        "-----------------------------------------------------------------------------";
+    len = (size_t)snprintf(buffer, sizeof buffer,
+                           "@X07%19sNewarrivals - files uploaded on %s\r\n"
+                           "@X08%s\r\n",
+                           "", today, rule);
     for (const char *names = day.names, *end = day.names + day.names_len; names < end;) {
       const char *stop = memchr(names, '\r', (size_t)(end - names));
       if (!stop) stop = end;
@@ -593,17 +605,18 @@ int main(int argc, char **argv) {
       names = stop + 2;
     }
     for (int figure = 0; figure < 3; ++figure) {
-      static const char *const labels[] = {"Newarrivals in bytes: ", "Yesterdays uls in bytes: ",
-                                           "Record in upload bytes: "};
+      static const char *const labels[] = {
+          "Newarrivals in bytes: ", "Yesterdays uls in bytes: ", "Record in upload bytes: "};
       if (figure == 0) {
         len += (size_t)snprintf(buffer + len, sizeof buffer - len,
                                 "@X08%s\r\n@X08Newarrivals in @X07%.*s@X08 at @X07%s@X08. "
-                                "(@X07%s@X08)\r\n", rule, (int)name_len, name, clock, today);
+                                "(@X07%s@X08)\r\n",
+                                rule, (int)name_len, name, clock, today);
       }
       len += (size_t)snprintf(buffer + len, sizeof buffer - len,
                               "@X08%s@X07%d@X08 (@X07%u files@X08) (@X07%s@X08) "
-                              "(@X07%u files nuked@X08)\r\n", labels[figure],
-                              (int32_t)day.bytes, day.files, today, day.nuked);
+                              "(@X07%u files nuked@X08)\r\n",
+                              labels[figure], (int32_t)day.bytes, day.files, today, day.nuked);
     }
     len += (size_t)snprintf(buffer + len, sizeof buffer - len, "\r\n@WAIT@\r\n");
     snprintf(path, sizeof path, "NOVLST.%d", n);
@@ -621,10 +634,10 @@ int main(int argc, char **argv) {
   char *journal_text = malloc(journal_cap);
   journal_len += (size_t)snprintf(journal_text, journal_cap, "floor journal 1\n");
   for (size_t i = 0; i < pending_count; ++i) {
-    journal_len += (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
-                                    "rename %zu %zu\n%s\n%s\n", strlen(pending[i].temporary),
-                                    strlen(pending[i].target), pending[i].temporary,
-                                    pending[i].target);
+    journal_len +=
+        (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
+                         "rename %zu %zu\n%s\n%s\n", strlen(pending[i].temporary),
+                         strlen(pending[i].target), pending[i].temporary, pending[i].target);
   }
   journal_len += (size_t)snprintf(journal_text + journal_len, journal_cap - journal_len,
                                   "end %zu\n", pending_count);

@@ -75,7 +75,7 @@ std::map<std::string, std::string> directoryContents() {
 
 struct RunResult {
   std::string console;
-  int code = 0;  // of the FileError that ended the run, 0 after a complete run
+  int code = 0;     // of the FileError that ended the run, 0 after a complete run
   int status = -1;  // what a complete run returned: 1 when it wrote no bulletin
   std::string path;
 };
@@ -188,12 +188,11 @@ TEST_F(FirstRunTest, RefusesConferenceNumbersOutsideTheLookup) {
   auto refused = [](const std::string& number) {
     return kReadingList + "DONE.\nError! (Conference number " + number + " out of range)\n";
   };
-  EXPECT_EQ(result.console,
-            kBanner + kReadingSettings + "DONE.\n" + refused("65536") + refused("-1") +
-                refused("32768") + refused("2147483647") + refused("-2147483648") +
-                refused("65536") +
-                // 32767 is looked up: its name line lies beyond the file.
-                kReadingList + "DONE.\nReading \n" + passOf(3));
+  EXPECT_EQ(result.console, kBanner + kReadingSettings + "DONE.\n" + refused("65536") +
+                                refused("-1") + refused("32768") + refused("2147483647") +
+                                refused("-2147483648") + refused("65536") +
+                                // 32767 is looked up: its name line lies beyond the file.
+                                kReadingList + "DONE.\nReading \n" + passOf(3));
   EXPECT_EQ(directoryContents(), before);
 }
 

@@ -10,10 +10,10 @@
 #include <map>
 #include <string>
 
-#include "support/novlst_run.hpp"
-#include "support/process_run.hpp"
 #include "support/file_base.hpp"
+#include "support/novlst_run.hpp"
 #include "support/one_conference_board.hpp"
+#include "support/process_run.hpp"
 #include "support/scratch_copy.hpp"
 #include "support/temp_dir.hpp"
 

@@ -9,13 +9,13 @@ struct Macro {
 
 // The order matters: a value inserted by one step is scanned by the steps after it.
 constexpr Macro kMacros[] = {
-    {'B', &MacroValues::bytes},          {'F', &MacroValues::files},
-    {'T', &MacroValues::runTime},        {'D', &MacroValues::runDate},
-    {'R', &MacroValues::recordBytes},    {'P', &MacroValues::recordFiles},
-    {'O', &MacroValues::recordDate},     {'C', &MacroValues::conferenceName},
-    {'N', &MacroValues::nuked},          {'S', &MacroValues::recordNuked},
-    {'Y', &MacroValues::previousDate},   {'Z', &MacroValues::previousBytes},
-    {'A', &MacroValues::previousFiles},  {'E', &MacroValues::previousNuked},
+    {'B', &MacroValues::bytes},         {'F', &MacroValues::files},
+    {'T', &MacroValues::runTime},       {'D', &MacroValues::runDate},
+    {'R', &MacroValues::recordBytes},   {'P', &MacroValues::recordFiles},
+    {'O', &MacroValues::recordDate},    {'C', &MacroValues::conferenceName},
+    {'N', &MacroValues::nuked},         {'S', &MacroValues::recordNuked},
+    {'Y', &MacroValues::previousDate},  {'Z', &MacroValues::previousBytes},
+    {'A', &MacroValues::previousFiles}, {'E', &MacroValues::previousNuked},
 };
 
 }  // namespace

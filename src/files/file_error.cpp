@@ -32,10 +32,10 @@ FileError shortWriteError(std::string_view path) {
 }
 
 FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line) {
-  return FileError(FileError::kInvalidNumber,
-                   "invalid number \"" + std::string(text) + "\" on line " + std::to_string(line) +
-                       " of",
-                   std::string(path));
+  return FileError(
+      FileError::kInvalidNumber,
+      "invalid number \"" + std::string(text) + "\" on line " + std::to_string(line) + " of",
+      std::string(path));
 }
 
 FileError utf16FileError(std::string_view path) {

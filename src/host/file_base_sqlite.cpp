@@ -13,9 +13,9 @@
 #include <string>
 
 #include "files/console.hpp"
+#include "host/modern_board.hpp"
 #include "platform/cp437.hpp"
 #include "platform/platform.hpp"
-#include "host/modern_board.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "files/line_file.hpp"
-#include "text/short_text.hpp"
 #include "host/drive_map.hpp"
 #include "host/listing_scan.hpp"
 #include "host/pass_state.hpp"
+#include "text/short_text.hpp"
 
 // Whether the host setting names a modern-host board: a file whose name ends in ".toml", in
 // any letter case.

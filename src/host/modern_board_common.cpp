@@ -2,9 +2,9 @@
 // such a board, where its paths lead, and the query of the day's rows.
 #include <string>
 
-#include "text/path_parts.hpp"
-#include "platform/platform.hpp"
 #include "host/modern_board.hpp"
+#include "platform/platform.hpp"
+#include "text/path_parts.hpp"
 
 bool namesModernBoard(std::string_view hostMainPath) {
   const std::string_view path = wholePath(hostMainPath);

@@ -2,10 +2,10 @@
 // it names, read with toml++ (header-only, so that the program loads no C++ runtime).
 #include <string>
 
-#include "platform/cp437.hpp"
-#include "text/path_parts.hpp"
-#include "platform/platform.hpp"
 #include "host/modern_board.hpp"
+#include "platform/cp437.hpp"
+#include "platform/platform.hpp"
+#include "text/path_parts.hpp"
 
 #define TOML_HEADER_ONLY 1
 #define TOML_EXCEPTIONS 0

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "commit/leftover_temporaries.hpp"
 #include "files/file_error.hpp"
 #include "platform/platform.hpp"
-#include "commit/leftover_temporaries.hpp"
 
 namespace {
 

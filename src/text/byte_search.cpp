@@ -33,8 +33,8 @@ std::uint64_t bitsOf(__m128i a, __m128i b, __m128i c, __m128i d) {
 }
 
 // Every x86-64 processor has the 16-byte compares.
-const char* findPair16(const char* at, const char* end, char first, std::size_t distance,
-                       char last, char stop) {
+const char* findPair16(const char* at, const char* end, char first, std::size_t distance, char last,
+                       char stop) {
   const __m128i firsts = _mm_set1_epi8(first);
   const __m128i lasts = _mm_set1_epi8(last);
   const __m128i stops = _mm_set1_epi8(stop);
@@ -54,8 +54,7 @@ const char* findPair16(const char* at, const char* end, char first, std::size_t 
 
 // Compiled for processors with 32-byte compares, and called only on those.
 __attribute__((target("avx2"))) const char* findPair32(const char* at, const char* end, char first,
-                                                       std::size_t distance, char last,
-                                                       char stop) {
+                                                       std::size_t distance, char last, char stop) {
   const __m256i firsts = _mm256_set1_epi8(first);
   const __m256i lasts = _mm256_set1_epi8(last);
   const __m256i stops = _mm256_set1_epi8(stop);
@@ -89,9 +88,9 @@ __attribute__((target("avx512bw"))) const char* findPair64(const char* at, const
   for (; static_cast<std::size_t>(end - at) >= 64 + distance; at += 64) {
     const __m512i head = _mm512_loadu_si512(at);
     const __m512i tail = _mm512_loadu_si512(at + distance);
-    const __mmask64 found = (_mm512_cmpeq_epi8_mask(head, firsts) &
-                             _mm512_cmpeq_epi8_mask(tail, lasts)) |
-                            _mm512_cmpeq_epi8_mask(head, stops);
+    const __mmask64 found =
+        (_mm512_cmpeq_epi8_mask(head, firsts) & _mm512_cmpeq_epi8_mask(tail, lasts)) |
+        _mm512_cmpeq_epi8_mask(head, stops);
     if (found != 0) return at + std::countr_zero(static_cast<std::uint64_t>(found));
   }
   return findPairBytes(at, end, first, distance, last, stop);

@@ -15,7 +15,8 @@ TEST(FindPairTest, EveryWidthAgreesWithTheByteByByteSearch) {
   std::string bytes(700, 'x');
   for (char& c : bytes) c = "1-6x 2"[pick(random)];
   // A few stop bytes, some of them in the last places, where no pair fits any more.
-  for (const std::size_t at : {std::size_t{150}, std::size_t{421}, std::size_t{698}}) bytes[at] = 'z';
+  for (const std::size_t at : {std::size_t{150}, std::size_t{421}, std::size_t{698}})
+    bytes[at] = 'z';
   const int widest = byte_search_detail::widestCompare();
   for (const int width : {1, 16, 32, 64}) {
     if (width > widest) continue;

@@ -28,7 +28,8 @@ struct TargetHolds {
 
 }  // namespace
 
-PendingWrites::PendingWrites(std::string journalPath) : journalPath_(std::move(journalPath)) {}
+PendingWrites::PendingWrites(std::string journalPath)
+    : journalPath_(std::move(journalPath)), identity_(platform::readProcessIdentity()) {}
 
 PendingWrites::~PendingWrites() { dropFrom(0); }
 
@@ -128,7 +129,7 @@ std::string PendingWrites::writeJournal(const std::vector<std::size_t>& renames)
   target.path = journalPath_;
   platform::FileHandle file = platform::kNoFile;
   std::string temporary;
-  if (const int error = platform::createTemporaryBeside(target, file, temporary)) {
+  if (const int error = platform::createTemporaryBeside(target, &identity_, file, temporary)) {
     throw systemError(error, "cannot create", journalPath_);
   }
   // Written a block at a time as it is made: the journal of a large board's run is megabytes.

@@ -44,6 +44,9 @@ class PendingWrites final : public PendingVersions {
   // stays until the next find().
   const std::string* find(const std::string& target) const override;
   bool empty() const override { return current_.empty(); }
+  // What the process was when the set was made: the run's user, after a root run became the
+  // board's.
+  const platform::ProcessIdentity& identity() const override { return identity_; }
 
   // Ends a step: what was added so far is kept for the commit whatever a later step does.
   void keepStep();
@@ -99,6 +102,7 @@ class PendingWrites final : public PendingVersions {
   std::string writeJournal(const std::vector<std::size_t>& renames);
 
   std::string journalPath_;
+  platform::ProcessIdentity identity_;
   PathTexts texts_;
   std::vector<Entry> entries_;                                 // in the order they were added
   std::unordered_map<std::string_view, std::size_t> current_;  // target -> its standing entry

@@ -64,7 +64,8 @@ void LineFile::openWrite() {
     // Never in place: a file emptied and half rewritten is worse than no new version. The
     // name goes straight into the member, whose room a file written before has left.
     if (const int error = platform::mayReplace(target)) throw replaceError(target, error);
-    if (const int error = platform::createTemporaryBeside(target, file, temporaryPath_)) {
+    if (const int error = platform::createTemporaryBeside(
+            target, pending_ ? &pending_->identity() : nullptr, file, temporaryPath_)) {
       temporaryPath_.clear();
       throw systemError(error, "cannot create", path_);
     }

@@ -28,6 +28,8 @@ class PendingVersions {
   virtual const std::string* find(const std::string& target) const = 0;
   // True when no version is pending.
   virtual bool empty() const = 0;
+  // What the process is, read once for all the files written for it.
+  virtual const platform::ProcessIdentity& identity() const = 0;
 
  protected:
   ~PendingVersions() = default;

@@ -122,7 +122,21 @@ int openInPlace(const std::string& path, FileHandle& file);
 // of mayReplace() first; POSIX systems do not ask it again here (Windows does). A directory
 // that takes no new file fails with the system's code (EACCES); a full disk gives ENOSPC.
 // `target` is taken as findWriteTarget() gave it. Nothing is left behind on failure.
-int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath);
+// What the process is, for the files it makes: the user and group it works as and the
+// permission bits new files are made without. Read once by whoever makes many files (the
+// run's pending writes, after a root run became the board's user) and handed to
+// createTemporaryBeside(), which then needs to ask the system nothing about the new file.
+struct ProcessIdentity {
+  std::uint32_t user = 0;
+  std::uint32_t group = 0;
+  std::uint32_t creationMask = 0;
+};
+ProcessIdentity readProcessIdentity();
+
+// `identity`, when given, is what the process is (see ProcessIdentity); without it the new
+// file itself is looked at to see what it was given.
+int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity* identity,
+                          FileHandle& file, std::string& temporaryPath);
 
 // Whether this process may replace the existing `target` (write it, as writing it in place
 // would need): 0, or the system's code (EACCES). Asked of the system for this process, so

@@ -294,7 +294,18 @@ std::string replaceRefusal(const WriteTarget& target, int error) {
          userName(effectiveUser()) + " may not write it";
 }
 
-int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
+ProcessIdentity readProcessIdentity() {
+  ProcessIdentity identity;
+  identity.user = ::geteuid();
+  identity.group = ::getegid();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  identity.creationMask = mask;
+  return identity;
+}
+
+int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity* identity,
+                          FileHandle& file, std::string& temporaryPath) {
   // A new file gets the bits of any new file: 0666 less the creation mask, as the system
   // applies it.
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode) : 0666;
@@ -311,11 +322,20 @@ int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::stri
   if (fd < 0) return EEXIST;
   // Created with the wanted bits less the creation mask, and owned by this user and the group
   // the directory gives it: a replacement gets the bits, the owner and the group of the file it
-  // replaces, where the created file shows them otherwise.
-  struct stat made;
-  if (target.exists && ::fstat(fd, &made) == 0) {
-    if ((made.st_mode & 07777) != (wanted & 07777)) ::fchmod(fd, wanted);
-    if (made.st_uid != target.facts.owner || made.st_gid != target.facts.group) {
+  // replaces, where the new file has others. What it has is told by the process's identity
+  // when the caller knows it, else by the file.
+  if (target.exists) {
+    struct stat made;
+    bool known = true;
+    if (identity) {
+      made.st_mode = static_cast<mode_t>(wanted & 0777 & ~identity->creationMask);
+      made.st_uid = identity->user;
+      made.st_gid = identity->group;
+    } else {
+      known = ::fstat(fd, &made) == 0;
+    }
+    if (known && (made.st_mode & 07777) != (wanted & 07777)) ::fchmod(fd, wanted);
+    if (known && (made.st_uid != target.facts.owner || made.st_gid != target.facts.group)) {
       // Keeps the owner and group where we may (both as root; the group where the user is one
       // of it); a failure only leaves the file ours.
       if (::fchown(fd, target.facts.owner, target.facts.group) != 0 &&

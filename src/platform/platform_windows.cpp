@@ -377,7 +377,11 @@ std::string replaceRefusal(const WriteTarget&, int error) { return std::strerror
 // existing target it takes the attributes a sysop may have set (hidden, system, archive).
 // The attributes tell only of a read-only file: an access list or another program holding
 // the file without sharing it refuses a writer too, so the system is asked every time.
-int createTemporaryBeside(const WriteTarget& target, FileHandle& file, std::string& temporaryPath) {
+// Windows keeps no owner, group or creation mask that a replacement takes over.
+ProcessIdentity readProcessIdentity() { return ProcessIdentity{}; }
+
+int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity*, FileHandle& file,
+                          std::string& temporaryPath) {
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   if (target.exists) {
     if (const int error = mayReplace(target)) return error;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -60,7 +61,12 @@ TEST(RunFilesTest, ARunHoldsItsWritesUntilItsCommit) {
   EXPECT_EQ(readFile("NOVLST.0"), "bulletin\r\n");
   EXPECT_FALSE(fileExists("RECORD.0"));
   run.reset();
-  EXPECT_EQ(listDirectory("."), "NOVLST.0 " + history + " ");
+  // Where names ignore case, the replaced file may keep the case it had (Wine keeps it).
+  std::string listing = listDirectory(".");
+  if (platform::namesIgnoreCase()) {
+    for (char& c : listing) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  EXPECT_EQ(listing, "NOVLST.0 " + history + " ");
   EXPECT_EQ(errorCodeOf([] { RunFiles next(RunFiles::Kind::kRun); }), 0) << "the lock is free";
 }
 

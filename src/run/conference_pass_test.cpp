@@ -346,6 +346,7 @@ TEST(ConferencePassTest, APassReadsWhatAnEarlierPassLeftForTheCommit) {
   EXPECT_NE(readFile("NOVLST.2").find(" S.ZIP T.ZIP\r\n"), std::string::npos);
   EXPECT_EQ(readFile("YESTERDA.2"), "03-05-96\r\n100\r\n2\r\n0\r\n03-05-96\r\n77\r\n1\r\n0\r\n");
   EXPECT_EQ(readFile("RECORD.2"), "100\r\n2\r\n03-05-96\r\n0\r\n");
+  run.reset();  // and with it the lock, which on Windows is a file of the directory
   EXPECT_EQ(listDirectory("."),
             "CONF.DAT MAIN.LST NOVLST.2 ONE.LST PCBOARD.DAT RECORD.2 SECOND.LST YESTERDA.2 ");
 }

@@ -198,6 +198,8 @@ class LineFile {
   static constexpr std::size_t kBlockSize = 128 * 1024;
 
   void takeBlockIfNone();  // gives the file its block, a kept one where there is one
+  // Makes the open `file` (what `facts` says of it) the one read, from its start.
+  void startReading(platform::FileHandle file, const platform::FileFacts& facts);
   void closeReading();
   void finishWriting();  // flushes and hands the written file on (see close())
   int peekByte();        // next byte (0..255) or -1 at the physical end

@@ -133,6 +133,10 @@ void LineFile::openRead() {
       throw systemError(error, "cannot open", path_);
     }
   }
+  startReading(file, facts);
+}
+
+void LineFile::startReading(platform::FileHandle file, const platform::FileFacts& facts) {
   takeBlockIfNone();
   fd_ = file;
   mode_ = Mode::kReading;
@@ -153,16 +157,7 @@ int LineFile::openBytes(platform::FileFacts& facts) {
   if (!pathUsable()) return ENOENT;
   platform::FileHandle file = platform::kNoFile;
   if (const int error = openPathForReading(file, facts)) return error;
-  takeBlockIfNone();
-  fd_ = file;
-  mode_ = Mode::kReading;
-  position_ = 0;
-  filled_ = 0;
-  physicalEnd_ = false;
-  endAt_ = facts.kind == platform::Kind::kRegular ? facts.size : 0;
-  readSoFar_ = 0;
-  lineEnds_ = 0;
-  numberLine_ = 0;
+  startReading(file, facts);
   return 0;
 }
 

@@ -146,12 +146,7 @@ std::string PendingWrites::writeJournal(const std::vector<std::size_t>& renames)
       text.clear();
       return;
     }
-    for (std::size_t done = 0; done < text.size() && error == 0;) {
-      std::size_t count = 0;
-      error = platform::writeSome(file, text.data() + done, text.size() - done, count);
-      if (error == 0 && count == 0) error = ENOSPC;
-      done += count;
-    }
+    if (error == 0) error = platform::writeAll(file, text);
     text.clear();
   };
   appendJournalStart(text);

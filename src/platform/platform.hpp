@@ -324,7 +324,8 @@ bool enableColourEscapes(FileHandle file);
 // UTF-16, so that no character is split.
 bool writeConsole(FileHandle file, std::string_view text);
 
-// The same, giving 0, or the system's code of the write that failed (EIO when it names none).
+// The same, giving 0, or the system's code of the write that failed (ENOSPC when the system
+// takes none of the bytes and names no error, as a full disk may).
 int writeAll(FileHandle file, std::string_view text);
 
 // Keeps the process running when the reader of a pipe it writes goes away: such a write then

@@ -588,7 +588,7 @@ int writeAll(FileHandle file, std::string_view text) {
   while (left > 0) {
     std::size_t count = 0;
     if (const int error = writeSome(file, data, left, count)) return error;
-    if (count == 0) return EIO;
+    if (count == 0) return ENOSPC;  // a file that takes none of it: a full disk
     data += count;
     left -= count;
   }

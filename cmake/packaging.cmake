@@ -95,7 +95,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "the previous run day's figures and the conference's upload record. It reads\n"
   "the host's configuration files and upload listings and never writes them,\n"
   "on the DOS host and on the modern host (TOML files and SQLite file bases,\n"
-  "SQLite built in).\n"
+  "read with the system's SQLite).\n"
   "novlst-view shows such a bulletin in a terminal or as an HTML page, the way\n"
   "callers see it.")
 # The package lands next to the build that made it.
@@ -109,16 +109,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The package's dependencies come from the binaries themselves where dpkg-shlibdeps is at
 # hand; elsewhere the libraries the programs load are named: the C library, and the C++
-# runtime unless it is linked into them (NOVLST_STATIC_RUNTIME). SQLite is linked into novlst
-# from Debian's libsqlite3-dev (see CMakeLists.txt), so it is no dependency of the package; the
-# sqlite3 program makes the file bases of the sample board on the modern host from their SQL.
+# runtime unless it is linked into them (NOVLST_STATIC_RUNTIME). novlst loads the system's
+# SQLite (libsqlite3-0) when it reads a board on the modern host, which no tool can see in the
+# binary, so it is named here; the sqlite3 program makes the file bases of the sample board on
+# the modern host from their SQL.
 find_program(NOVLST_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOVLST_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0")
 elseif(NOVLST_STATIC_RUNTIME)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libsqlite3-0")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsqlite3-0")
 endif()
 
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sqlite3")

@@ -175,6 +175,7 @@ class FileBaseScanTest : public ::testing::Test {
   ScopedTempDir dir_;
   ScopedTimeZone zone_{"America/New_York"};
   const std::string base_ = "dir.db";
+  FileBaseReader reader_;
 };
 
 TEST_F(FileBaseScanTest, TakesTheRowsOfTheLocalDayInTheOrderOfTheirIds) {
@@ -193,7 +194,7 @@ TEST_F(FileBaseScanTest, TakesTheRowsOfTheLocalDayInTheOrderOfTheirIds) {
                     fileRow("LAST-SECOND.ZIP", "2026-03-05 23:59:59", "64") +
                     fileRow("AFTER.ZIP", "2026-03-06 00:00:00", "128") +
                     "UPDATE files SET id = 1 WHERE name = 'LAST.ZIP';");
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   ASSERT_TRUE(scan.scanned) << scan.problem;
   EXPECT_EQ(scan.day.filesToday, 8);
   EXPECT_EQ(scan.day.nukedToday, 1);
@@ -212,7 +213,7 @@ TEST_F(FileBaseScanTest, LongAndUtf8NamesPackWholeAndInCodePage437) {
                     fileRow(longName, "2026-03-05 11:00", "1") +
                     fileRow("☃ snow.txt", "2026-03-05 12:00", "1") +
                     fileRow(std::string(300, 'X'), "2026-03-05 13:00", "1"));
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   ASSERT_TRUE(scan.scanned) << scan.problem;
   EXPECT_EQ(scan.day.filesToday, 4);
   // A name that passes the limit opens a line of its own, but leaves no empty line.
@@ -227,7 +228,7 @@ TEST_F(FileBaseScanTest, LongAndUtf8NamesPackWholeAndInCodePage437) {
 
 TEST_F(FileBaseScanTest, AnEmptyFileBaseGivesADayOfNothing) {
   runSql(base_, kFileBaseSchema);
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   ASSERT_TRUE(scan.scanned) << scan.problem;
   EXPECT_EQ(scan.day.filesToday, 0);
   EXPECT_EQ(scan.bytesToday, 0);
@@ -259,7 +260,7 @@ TEST_F(FileBaseScanTest, AFileThatIsNoFileBaseOfThisVersionIsNotScanned) {
     if (!row.bytes.empty()) writeFile(base_, row.bytes);
     if (!row.sql.empty()) runSql(base_, row.sql);
     if (std::string(row.what) == "0 bytes") writeFile(base_, "");
-    const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+    const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
     EXPECT_FALSE(scan.scanned);
     EXPECT_EQ(scan.presence.present(), row.present);
     EXPECT_EQ(scan.problem, row.problem);
@@ -278,7 +279,7 @@ TEST_F(FileBaseScanTest, ADamagedFileBaseIsNamedInSqlitesWords) {
   ASSERT_GT(bytes.size(), 16384u);
   for (std::size_t i = 8192; i < bytes.size() - 4096; ++i) bytes[i] = static_cast<char>(i * 7);
   writeFile(base_, bytes);
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   EXPECT_FALSE(scan.scanned);
   EXPECT_EQ(scan.problem, "cannot be read as a file base (database disk image is malformed)");
 }
@@ -287,7 +288,7 @@ TEST_F(FileBaseScanTest, LeavesNoLogOrIndexWhereTheBoardHadNone) {
   runSql(base_, std::string(kFileBaseSchema) + fileRow("A.ZIP", "2026-03-05 10:00", "5"));
   ASSERT_EQ(listDirectory("."), "dir.db ");
   const std::string before = readFile(base_);
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   ASSERT_TRUE(scan.scanned) << scan.problem;
   EXPECT_EQ(scan.day.filesToday, 1);
   EXPECT_EQ(listDirectory("."), "dir.db ");
@@ -305,7 +306,7 @@ TEST_F(FileBaseScanTest, ReadsTheRowsARunningBoardHasInItsLog) {
                          nullptr, nullptr),
             SQLITE_OK);
   ASSERT_EQ(listDirectory("."), "dir.db dir.db-shm dir.db-wal ");
-  const FileBaseScan scan = scanFileBase(base_, "2026-03-05", kColours);
+  const FileBaseScan scan = reader_.scan(base_, "2026-03-05", kColours);
   sqlite3_close(board);
   ASSERT_TRUE(scan.scanned) << scan.problem;
   EXPECT_EQ(scan.day.filesToday, 2);
@@ -314,3 +315,39 @@ TEST_F(FileBaseScanTest, ReadsTheRowsARunningBoardHasInItsLog) {
 }
 
 }  // namespace
+
+// SQLite is loaded at the first scan: a system without it, or with one that lacks a function
+// the reader calls, gets each file base skipped with the reason, and the scan goes on.
+TEST_F(FileBaseScanTest, ASystemWithoutAUsableSqliteSkipsTheFileBaseSayingWhy) {
+  runSql(base_, std::string(kFileBaseSchema) + fileRow("A.ZIP", "2026-03-05 10:00", "5"));
+  struct Case {
+    const char* library;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"libnovlst-no-such-sqlite.so.0",
+       "cannot be read: novlst reads file bases with SQLite, which this system lacks "
+       "(libnovlst-no-such-sqlite.so.0: cannot open shared object file: No such file or "
+       "directory); install the package libsqlite3-0"},
+      {"libc.so.6",
+       "cannot be read: the system's SQLite (libc.so.6) has no sqlite3_open_v2; it is too old "
+       "for novlst"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.library);
+    FileBaseReader reader(row.library);
+    for (int scan = 0; scan < 2; ++scan) {
+      const FileBaseScan found = reader.scan(base_, "2026-03-05", kColours);
+      EXPECT_FALSE(found.scanned);
+      EXPECT_TRUE(found.presence.present());
+      EXPECT_EQ(found.problem, row.problem);
+    }
+  }
+  // The system's own, loaded once for every scan of a run.
+  FileBaseReader reader;
+  for (int scan = 0; scan < 2; ++scan) {
+    const FileBaseScan found = reader.scan(base_, "2026-03-05", kColours);
+    ASSERT_TRUE(found.scanned) << found.problem;
+    EXPECT_EQ(found.day.filesToday, 1);
+  }
+}

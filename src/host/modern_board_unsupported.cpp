@@ -28,8 +28,16 @@ const ModernConference& ModernBoard::lookUp(std::int32_t /*conference*/,
   return answer_;
 }
 
-FileBaseScan scanFileBase(const std::string& /*path*/, std::string_view /*isoDay*/,
-                          const NameColours& /*colours*/) {
+struct FileBaseReader::Calls {};
+
+FileBaseReader::FileBaseReader(const char* library) : library_(library) {}
+
+FileBaseReader::~FileBaseReader() = default;
+
+const FileBaseReader::Calls* FileBaseReader::calls() { return nullptr; }
+
+FileBaseScan FileBaseReader::scan(const std::string& /*path*/, std::string_view /*isoDay*/,
+                                  const NameColours& /*colours*/) {
   FileBaseScan scan;
   scan.problem = kUnsupported;
   return scan;

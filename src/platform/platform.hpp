@@ -392,4 +392,22 @@ bool namesIgnoreCase();
 // `path`, whose room is reused: a run names a path for every conference.
 void hostPathBytesToPath(std::string_view bytes, std::string& path);
 
+// ---------------------------------------------------------------------------------------------
+// Shared libraries
+
+// A library loadSystemLibrary() loaded; kNoLibrary for none.
+using LibraryHandle = void*;
+constexpr LibraryHandle kNoLibrary = nullptr;
+
+// Loads the shared library `name` ("libsqlite3.so.0") the way the system loads the libraries
+// a program is linked with (on Windows from the system's directory only, never from the
+// current one), for a part of the program that only some boards need. Gives kNoLibrary, with
+// the system's reason in `problem`, when it cannot.
+LibraryHandle loadSystemLibrary(const char* name, std::string& problem);
+
+// The address of the function `symbol` in `library`, or nullptr when it has none.
+void* librarySymbol(LibraryHandle library, const char* symbol);
+
+void unloadLibrary(LibraryHandle library);
+
 }  // namespace platform

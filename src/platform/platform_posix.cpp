@@ -1,5 +1,6 @@
 // The platform layer on POSIX systems (Linux: syncfs and flock are used).
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
@@ -631,5 +632,20 @@ bool namesIgnoreCase() { return false; }
 
 // Names are bytes, and the host's bytes are taken as they stand.
 void hostPathBytesToPath(std::string_view bytes, std::string& path) { path.assign(bytes); }
+
+LibraryHandle loadSystemLibrary(const char* name, std::string& problem) {
+  LibraryHandle library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (library == kNoLibrary) {
+    const char* reason = ::dlerror();
+    problem = reason ? reason : name;
+  }
+  return library;
+}
+
+void* librarySymbol(LibraryHandle library, const char* symbol) { return ::dlsym(library, symbol); }
+
+void unloadLibrary(LibraryHandle library) {
+  if (library != kNoLibrary) (void)::dlclose(library);
+}
 
 }  // namespace platform

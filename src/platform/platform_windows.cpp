@@ -907,4 +907,21 @@ void hostPathBytesToPath(std::string_view bytes, std::string& path) {
   }
 }
 
+LibraryHandle loadSystemLibrary(const char* name, std::string& problem) {
+  HMODULE library = ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr) {
+    problem = std::string(name) + ": Windows error " + std::to_string(::GetLastError());
+    return kNoLibrary;
+  }
+  return reinterpret_cast<LibraryHandle>(library);
+}
+
+void* librarySymbol(LibraryHandle library, const char* symbol) {
+  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(library), symbol));
+}
+
+void unloadLibrary(LibraryHandle library) {
+  if (library != kNoLibrary) (void)::FreeLibrary(static_cast<HMODULE>(library));
+}
+
 }  // namespace platform

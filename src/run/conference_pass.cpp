@@ -288,7 +288,7 @@ bool runModernPass(const RunSetup& run, RunFiles& files, ModernBoard& board,
 
   // 2. Scan its public upload area's file base into the day's figures.
   const FileBaseScan scan =
-      scanFileBase(found.fileBase.opened, run.isoRunDay, nameColours(run.settings));
+      board.fileBases().scan(found.fileBase.opened, run.isoRunDay, nameColours(run.settings));
   if (!scan.scanned) {
     skips.skipped(
         conference, "file base", found.fileBase,

@@ -179,14 +179,15 @@ expect_field Package novlst
 expect_field Version "${version}-1"
 expect_field Architecture "$arch"
 expect_field Section utils
-# The programs carry the C++ runtime and SQLite: the package depends on the C library alone,
-# and suggests the sqlite3 program that makes the modern host's sample file bases.
+# The programs carry the C++ runtime: the package depends on the C library and on the SQLite
+# library novlst loads for a board on the modern host, and suggests the sqlite3 program that
+# makes the modern host's sample file bases.
 depends=$(field Depends)
-if [[ "$depends" == *libc6* && "$depends" != *libstdc++* && "$depends" != *libgcc* &&
-      "$depends" != *sqlite* ]]; then
+if [[ "$depends" == *libc6* && "$depends" == *libsqlite3-0* && "$depends" != *libstdc++* &&
+      "$depends" != *libgcc* ]]; then
   pass "Depends: $depends"
 else
-  fail "Depends is '$depends', expected libc6 and no libstdc++6, libgcc-s1 or libsqlite3-0"
+  fail "Depends is '$depends', expected libc6 and libsqlite3-0, no libstdc++6 or libgcc-s1"
 fi
 expect_field Suggests sqlite3
 if [[ -n "$(field Maintainer)" && -n "$(field Description)" ]]; then
@@ -199,7 +200,8 @@ fi
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 
-# Both programs run on a system without libstdc++ or libsqlite3: they load the C library alone.
+# Both programs start with the C library alone: no libstdc++, and no SQLite until novlst reads
+# a board on the modern host (the installed modern sample below loads it).
 for program in novlst novlst-view; do
   needed=$(objdump -p "$root/usr/bin/$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
   if [[ "$needed" != *libstdc++* && "$needed" != *libgcc_s* && "$needed" != *libsqlite3* ]]; then

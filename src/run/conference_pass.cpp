@@ -168,9 +168,11 @@ struct ReadFiles {
 };
 
 // What a dry run shows of a conference that would get its bulletin.
+// `historyFile` and `recordFile` read the statistics files.
 void showDryRun(const RunSetup& run, const RunFiles& files, const ReadFiles& read,
-                const DayStats& today, const History& history, const RecordUpdate& record,
-                const ShortText& conferenceNumber, const BulletinParts& parts) {
+                const DayStats& today, const History& history, LineFile& historyFile,
+                const RecordUpdate& record, LineFile& recordFile, const ShortText& conferenceNumber,
+                const BulletinParts& parts) {
   for (const ReadFiles::File& file : read.files) sayPathLine(file.label, *file.path);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
@@ -188,8 +190,8 @@ void showDryRun(const RunSetup& run, const RunFiles& files, const ReadFiles& rea
   console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
                        recordName, recordName.empty() ? "" : ", ", bulletinName});
   if (run.writeCheck) {
-    if (!historyName.empty()) run.writeCheck->check(historyName);
-    if (!recordName.empty()) run.writeCheck->check(recordName);
+    if (!historyName.empty()) run.writeCheck->check(historyFile);
+    if (!recordName.empty()) run.writeCheck->check(recordFile);
     run.writeCheck->check(bulletinName);
   }
   console::sayLine(7, {"  Bulletin from:   ", parts.top, ", ", parts.bottom});
@@ -205,12 +207,13 @@ bool finishPass(const RunSetup& run, RunFiles& files, BulletinTemplates& templat
 
   if (run.dryRun) {
     // Reads what the writing steps would read, and stops.
-    const History history = rolledHistory(files, conferenceNumber, today);
+    LineFile historyFile(&files.blocks());
+    const History history = rolledHistory(files, historyFile, conferenceNumber, today);
     warnOfBackwardsDate(run, files, conference, conferenceNumber, history);
     LineFile recordFile(&files.blocks());
     const RecordUpdate record =
         planRecordUpdate(files, recordFile, conferenceNumber, bytesToday, today);
-    showDryRun(run, files, read, today, history, record, conferenceNumber,
+    showDryRun(run, files, read, today, history, historyFile, record, recordFile, conferenceNumber,
                bulletinParts(templates));
     return true;
   }

@@ -10,9 +10,19 @@ bool WriteCheck::check(std::string_view name) {
   if (!first) return checked->second;
   LineFile target;
   target.bindOwnFile(name);
-  const std::optional<FileError> problem = target.writeProblem(&takesNewFiles_);
+  return judge(target, checked->second);
+}
+
+bool WriteCheck::check(LineFile& file) {
+  const auto [checked, first] = checked_.try_emplace(file.path(), true);
+  if (!first) return checked->second;
+  return judge(file, checked->second);
+}
+
+bool WriteCheck::judge(LineFile& file, bool& writable) {
+  const std::optional<FileError> problem = file.writeProblem(&takesNewFiles_);
   if (!problem) return true;
-  checked->second = false;
+  writable = false;
   anyProblem_ = true;
   console::sayError("novlst: a run would end with " + std::string(problem->what()) + "\n");
   return false;

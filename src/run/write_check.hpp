@@ -10,16 +10,25 @@
 #include <unordered_map>
 #include <vector>
 
+class LineFile;
+
 class WriteCheck {
  public:
   // Checks that a run could write the own file `name` (as RunFiles::name() gives it). A problem
   // goes to standard error, once per file: "novlst: a run would end with error 13: cannot
   // replace NOVLST.1 (owned by root; bbs may not write it)". Gives false for a problem.
   bool check(std::string_view name);
+  // The same for the own file `file` has just read (or found missing): what its open found of
+  // the path is what a run would replace, so it is not looked at again.
+  bool check(LineFile& file);
   // True when any check found a problem.
   bool anyProblem() const { return anyProblem_; }
 
  private:
+  // Says the problem a run writing `file` would meet, if any, and gives false, with
+  // `writable` false, for one.
+  bool judge(LineFile& file, bool& writable);
+
   // The files checked so far, each with whether a run could write it: a board of thousands
   // of conferences checks thousands of names.
   std::unordered_map<std::string, bool> checked_;

@@ -56,8 +56,8 @@ StatsLines historyLines(const History& history) {
 
 }  // namespace
 
-History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today) {
-  LineFile file(&files.blocks());
+History rolledHistory(RunFiles& files, LineFile& file, std::string_view conferenceNumber,
+                      const DayStats& today) {
   files.bind(file, own_file_names::historyName(conferenceNumber));
   History history = readAndRoll(file, today);
   history.held = file.holdsExactly(historyLines(history).bytes());

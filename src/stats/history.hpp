@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commit/run_files.hpp"
+#include "files/line_file.hpp"
 #include "stats/day_stats.hpp"
 
 struct History {
@@ -17,10 +18,12 @@ struct History {
   bool held = false;
 };
 
-// Reads YESTERDA.<conferenceNumber> of the run's `files` if present and rolls it over to
-// `today`, writing nothing.
+// Reads YESTERDA.<conferenceNumber> of the run's `files` if present, through `file`, bound to
+// it and closed again, and rolls it over to `today`, writing nothing; `file` keeps what it
+// found of the path, for a check of whether a run could write it.
 // Throws FileError when the file cannot be read.
-History rolledHistory(RunFiles& files, std::string_view conferenceNumber, const DayStats& today);
+History rolledHistory(RunFiles& files, LineFile& file, std::string_view conferenceNumber,
+                      const DayStats& today);
 
 // Reads YESTERDA.<conferenceNumber> if present, rolls it over to `today` and rewrites it,
 // unless it holds exactly the bytes it would be rewritten with. Missing lines read as empty

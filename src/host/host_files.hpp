@@ -13,6 +13,7 @@
 
 #include "files/line_file.hpp"
 #include "host/drive_map.hpp"
+#include "host/listing_scan.hpp"
 #include "host/modern_board.hpp"
 #include "text/host_format.hpp"
 #include "text/short_text.hpp"
@@ -40,7 +41,9 @@ class HostFiles {
     bool listingLineMissing = false;  // kFound: the conference file ends before line 15
   };
 
-  explicit HostFiles(DriveMap drives = {}) : drives_(std::move(drives)) {}
+  // The listings are read with blocks from `blocks` when given.
+  explicit HostFiles(DriveMap drives = {}, BlockPool* blocks = nullptr)
+      : drives_(std::move(drives)), listing_(blocks) {}
 
   // Before the first lookUp: keeps only the blocks of the conferences passed here (numbers
   // outside 0 to 32767 are never looked up and are ignored). Without a call, every block of
@@ -52,6 +55,13 @@ class HostFiles {
   // A conference not wanted while others are is a mistake of the caller: std::logic_error.
   // The answer stays valid until the next lookUp, which reuses its room.
   const Conference& lookUp(std::int32_t conference, const ShortText& mainPath);
+
+  // Scans the listing at `path` as scanListing() does, through one file kept for every pass,
+  // so that a pass allocates nothing for it.
+  ListingScan scanListing(std::string_view path, std::string_view runDate,
+                          std::uint8_t headerHeight, const NameColours& colours) {
+    return ::scanListing(listing_, path, runDate, headerHeight, colours);
+  }
 
   // The board when the host setting names a modern host's icboard.toml (namesModernBoard()),
   // read once for the run's passes as the DOS host's files are.
@@ -90,5 +100,6 @@ class HostFiles {
   std::vector<Block> blocks_;  // the blocks whose name line the file holds, by conference
   std::string texts_;          // the kept lines of the blocks, one after the other
   Conference answer_;
+  LineFile listing_;
   ModernBoard modern_;
 };

@@ -120,11 +120,12 @@ void examineEntry(std::string_view line, std::string_view runDate, const NameCol
   packName(name, nuked, colours, pass.packed);
 }
 
-ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
-                        const NameColours& colours, BlockPool* blocks) {
+namespace {
+
+// Scans the listing `listing` is bound to; it may be left open.
+ListingScan scanBound(LineFile& listing, std::string_view runDate, std::uint8_t headerHeight,
+                      const NameColours& colours) {
   ListingScan scan;
-  LineFile listing(blocks);
-  listing.bind(path);
   scan.presence = listing.check();
   if (!scan.presence.present()) return scan;
   listing.openRead();
@@ -133,7 +134,6 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, std::ui
     return scan;
   }
   if (listing.atEnd()) {
-    listing.close();
     scan.empty = true;
     return scan;
   }
@@ -149,6 +149,21 @@ ListingScan scanListing(std::string_view path, std::string_view runDate, std::ui
   } else {
     listing.forEachLine(examine);
   }
+  return scan;
+}
+
+}  // namespace
+
+ListingScan scanListing(LineFile& listing, std::string_view path, std::string_view runDate,
+                        std::uint8_t headerHeight, const NameColours& colours) {
+  listing.bind(path);
+  ListingScan scan = scanBound(listing, runDate, headerHeight, colours);
   listing.close();
   return scan;
+}
+
+ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
+                        const NameColours& colours, BlockPool* blocks) {
+  LineFile listing(blocks);
+  return scanListing(listing, path, runDate, headerHeight, colours);
 }

@@ -32,6 +32,11 @@ struct ListingScan {
 ListingScan scanListing(std::string_view path, std::string_view runDate, std::uint8_t headerHeight,
                         const NameColours& colours, BlockPool* blocks = nullptr);
 
+// The same through `listing`, a file kept from pass to pass: bound here to `path`, whose room
+// it reuses, and closed again when the scan ends.
+ListingScan scanListing(LineFile& listing, std::string_view path, std::string_view runDate,
+                        std::uint8_t headerHeight, const NameColours& colours);
+
 // Examines one listing line that is not empty and does not begin with a space: when its
 // date field (column 24 to the next space) equals `runDate`, the entry is counted and its
 // name packed. The name is the first field and the size the next; but a first field of more

@@ -332,9 +332,8 @@ bool runConferencePass(const RunSetup& run, RunFiles& files, HostFiles& host,
   }
 
   // 2. Scan its listing into the day's figures.
-  const ListingScan scan =
-      scanListing(found.listing.opened, run.stamps.runDate, run.settings.headerHeight,
-                  nameColours(run.settings), &files.blocks());
+  const ListingScan scan = host.scanListing(found.listing.opened, run.stamps.runDate,
+                                            run.settings.headerHeight, nameColours(run.settings));
   if (!scan.scanned()) {
     reportListingFailure(skips, conference, found, scan);
     return false;

@@ -146,7 +146,7 @@ int runPasses(const ClockReading& clock, const Options& options, RunFiles& files
     reportWarning("--drive does not apply to a board on the modern host (" +
                   run.settings.hostMainPath.str() + "); it is ignored");
   }
-  HostFiles host(options.drives);
+  HostFiles host(options.drives, &files.blocks());
   BulletinTemplates templates(files);
   SkipReport skips;
   LineFile list(&files.blocks());

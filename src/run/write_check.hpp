@@ -7,7 +7,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class LineFile;
@@ -25,13 +25,10 @@ class WriteCheck {
   bool anyProblem() const { return anyProblem_; }
 
  private:
-  // Says the problem a run writing `file` would meet, if any, and gives false, with
-  // `writable` false, for one.
-  bool judge(LineFile& file, bool& writable);
-
-  // The files checked so far, each with whether a run could write it: a board of thousands
-  // of conferences checks thousands of names.
-  std::unordered_map<std::string, bool> checked_;
+  // The files found that a run could not write, each said once. Only these are kept: a file
+  // checked again (a conference listed twice) is looked at again, so that a board of
+  // thousands of conferences allocates nothing for the files a run can write.
+  std::unordered_set<std::string> refused_;
   // The directories found to take a new file, asked once.
   std::vector<std::string> takesNewFiles_;
   bool anyProblem_ = false;

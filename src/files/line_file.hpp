@@ -63,10 +63,18 @@ class BlockPool {
   static char* allocate(std::size_t size);
   static void release(char* block);
 
+  // The room of a temporary file's name, kept as the blocks are: every file a run writes is
+  // named, and a name longer than a short string would otherwise be allocated each time.
+  std::string takeNameRoom() { return std::move(nameRoom_); }
+  void giveNameRoom(std::string&& room) {
+    if (room.capacity() > nameRoom_.capacity()) nameRoom_ = std::move(room);
+  }
+
  private:
   static constexpr std::size_t kMax = 4;
   char* blocks_[kMax] = {};
   std::size_t count_ = 0;
+  std::string nameRoom_;
 };
 
 class LineFile {
@@ -198,6 +206,8 @@ class LineFile {
   static constexpr std::size_t kBlockSize = 128 * 1024;
 
   void takeBlockIfNone();  // gives the file its block, a kept one where there is one
+  void takeNameRoom();     // gives temporaryPath_ the pool's kept room, if it has none
+  void giveNameRoom();     // empties temporaryPath_, its room kept by the pool
   // Makes the open `file` (what `facts` says of it) the one read, from its start.
   void startReading(platform::FileHandle file, const platform::FileFacts& facts);
   void closeReading();

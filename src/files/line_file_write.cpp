@@ -64,6 +64,7 @@ void LineFile::openWrite() {
     // Never in place: a file emptied and half rewritten is worse than no new version. The
     // name goes straight into the member, whose room a file written before has left.
     if (const int error = platform::mayReplace(target)) throw replaceError(target, error);
+    takeNameRoom();
     if (const int error = platform::createTemporaryBeside(
             target, pending_ ? &pending_->identity() : nullptr, file, temporaryPath_)) {
       temporaryPath_.clear();
@@ -118,7 +119,7 @@ void LineFile::abandonWrite() {
   if (fd_ != platform::kNoFile) (void)platform::closeFile(fd_);
   if (!temporaryPath_.empty()) (void)platform::removeFile(temporaryPath_);
   fd_ = platform::kNoFile;
-  temporaryPath_.clear();
+  giveNameRoom();
   targetPath_.clear();
   position_ = 0;
   mode_ = Mode::kBound;
@@ -147,7 +148,21 @@ void LineFile::finishWriting() {
       failWriting(systemError(error, "cannot replace", path_));
     }
   }
-  temporaryPath_.clear();
+  giveNameRoom();
   targetPath_.clear();
   mode_ = Mode::kBound;
+}
+
+void LineFile::takeNameRoom() {
+  BlockPool* pool = buffer_.get_deleter().pool;
+  // A string with no room of its own beyond a short one's takes the kept room.
+  if (pool && temporaryPath_.capacity() <= std::string().capacity()) {
+    temporaryPath_ = pool->takeNameRoom();
+  }
+}
+
+void LineFile::giveNameRoom() {
+  temporaryPath_.clear();
+  if (BlockPool* pool = buffer_.get_deleter().pool) pool->giveNameRoom(std::move(temporaryPath_));
+  temporaryPath_.clear();
 }

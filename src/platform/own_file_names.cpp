@@ -12,12 +12,17 @@ bool isLetterOrDigit(char c) {
 
 std::string temporaryStem(std::string_view directory, std::string_view name) {
   std::string stem;
+  makeTemporaryStem(stem, directory, name);
+  return stem;
+}
+
+void makeTemporaryStem(std::string& stem, std::string_view directory, std::string_view name) {
+  stem.clear();
   stem.reserve(directory.size() + 1 + name.size() + kTemporaryMark.size() + kTemporaryUniqueLength);
   stem += directory;
   stem += '.';
   stem += name;
   stem += kTemporaryMark;
-  return stem;
 }
 
 void appendUniqueLetters(std::string& name, std::uint64_t seed) {

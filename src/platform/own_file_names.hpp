@@ -41,6 +41,9 @@ inline constexpr std::size_t kTemporaryUniqueLength = 6;
 // The name of a temporary file of the file `name` in `directory` ("" or one ending in a
 // separator), but for its six letters or digits: "dir/.NOVLST.0.novlst-".
 std::string temporaryStem(std::string_view directory, std::string_view name);
+// The same, made in `stem`, whose room is reused: a run names a temporary file for every file
+// it writes.
+void makeTemporaryStem(std::string& stem, std::string_view directory, std::string_view name);
 // Appends the six letters or digits of a temporary file's name, taken from the bits of
 // `seed`, mixed so that seeds that differ in any bit give different letters.
 void appendUniqueLetters(std::string& name, std::uint64_t seed);

@@ -310,17 +310,25 @@ int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity* iden
   // A new file gets the bits of any new file: 0666 less the creation mask, as the system
   // applies it.
   const mode_t wanted = target.exists ? static_cast<mode_t>(target.facts.mode) : 0666;
-  const std::string prefix =
-      own_file_names::temporaryStem(directoryPart(target.path), namePart(target.path));
+  // The name is made in the caller's string, whose room a file written before has left.
+  const std::string directory = directoryPart(target.path);
+  const std::string base = namePart(target.path);
+  std::string& name = temporaryPath;
   int fd = -1;
-  std::string name;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = prefix;
+    own_file_names::makeTemporaryStem(name, directory, base);
     own_file_names::appendUniqueLetters(name, uniqueSeed(attempt));
     fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, wanted & 0777);
-    if (fd < 0 && errno != EEXIST) return errno;
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      name.clear();
+      return error;
+    }
   }
-  if (fd < 0) return EEXIST;
+  if (fd < 0) {
+    name.clear();
+    return EEXIST;
+  }
   // Created with the wanted bits less the creation mask, and owned by this user and the group
   // the directory gives it: a replacement gets the bits, the owner and the group of the file it
   // replaces, where the new file has others. What it has is told by the process's identity
@@ -347,7 +355,6 @@ int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity* iden
     }
   }
   file = fd;
-  temporaryPath = name;
   return 0;
 }
 

@@ -389,21 +389,26 @@ int createTemporaryBeside(const WriteTarget& target, const ProcessIdentity*, Fil
                             FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (target.facts.mode & kKept) attributes = target.facts.mode & kKept;
   }
-  const std::string stem =
-      own_file_names::temporaryStem(directoryPart(target.path), namePart(target.path));
+  // The name is made in the caller's string, whose room a file written before has left.
+  const std::string directory = directoryPart(target.path);
+  const std::string base = namePart(target.path);
+  std::string& path = temporaryPath;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = stem;
+    own_file_names::makeTemporaryStem(path, directory, base);
     own_file_names::appendUniqueLetters(path, uniqueSeed(attempt));
     const HANDLE handle = ::CreateFileW(apiPath(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                         CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       file = fileOf(handle);
-      temporaryPath = path;
       return 0;
     }
     const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return errnoOf(error);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      path.clear();
+      return errnoOf(error);
+    }
   }
+  path.clear();
   return EEXIST;
 }
 

@@ -47,7 +47,9 @@ void listOwnNames(std::unordered_map<std::string, std::string>& found) {
 
 std::string lookUp(const std::unordered_map<std::string, std::string>& found,
                    std::string_view upperName) {
-  const std::string upper = upperCase(upperName);
+  std::string upper = upperCase(upperName);
+  // A directory of upper-case names, the usual one, has no other spellings to look in.
+  if (found.empty()) return upper;
   const auto at = found.find(upper);
   return at == found.end() ? upper : at->second;
 }

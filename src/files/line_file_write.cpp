@@ -164,5 +164,5 @@ void LineFile::takeNameRoom() {
 void LineFile::giveNameRoom() {
   temporaryPath_.clear();
   if (BlockPool* pool = buffer_.get_deleter().pool) pool->giveNameRoom(std::move(temporaryPath_));
-  temporaryPath_.clear();
+  temporaryPath_.clear();  // what a move leaves is valid, but not said to be empty
 }

@@ -31,10 +31,10 @@ struct State {
 // Text that nobody watches goes out once this much has gathered.
 constexpr std::size_t kGatherBlock = 64 * 1024;
 
-// Made before the program starts, with no code run for it: a line asks for it several times.
-constinit State instance;
-
-State& state() { return instance; }
+State& state() {
+  static State instance;
+  return instance;
+}
 
 void writeNow(std::string_view text) {
   ++state().writes;

@@ -18,6 +18,7 @@
 
 #include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
+#include "platform/write_bytes.hpp"
 
 namespace platform {
 namespace {
@@ -590,18 +591,7 @@ bool enableColourEscapes(FileHandle) { return true; }
 
 bool writeConsole(FileHandle file, std::string_view text) { return writeAll(file, text) == 0; }
 
-int writeAll(FileHandle file, std::string_view text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    std::size_t count = 0;
-    if (const int error = writeSome(file, data, left, count)) return error;
-    if (count == 0) return ENOSPC;  // a file that takes none of it: a full disk
-    data += count;
-    left -= count;
-  }
-  return 0;
-}
+int writeAll(FileHandle file, std::string_view text) { return writeBytes(file, text); }
 
 void ignoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }
 

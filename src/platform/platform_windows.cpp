@@ -19,6 +19,7 @@
 #include "platform/name_pattern.hpp"
 #include "platform/own_file_names.hpp"
 #include "platform/platform.hpp"
+#include "platform/write_bytes.hpp"
 
 namespace platform {
 namespace {
@@ -776,18 +777,7 @@ bool writeConsole(FileHandle file, std::string_view text) {
 
 int writeAll(FileHandle file, std::string_view text) {
   const HANDLE handle = handleOf(file);
-  if (!isConsole(handle)) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-      std::size_t count = 0;
-      if (const int error = writeSome(file, data, left, count)) return error;
-      if (count == 0) return ENOSPC;  // a file that takes none of it: a full disk
-      data += count;
-      left -= count;
-    }
-    return 0;
-  }
+  if (!isConsole(handle)) return writeBytes(file, text);
   const std::wstring characters = wide(text);
   std::size_t done = 0;
   while (done < characters.size()) {

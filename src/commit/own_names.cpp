@@ -23,13 +23,22 @@ bool mayBeOwnName(const std::string& upper) {
   return false;
 }
 
+bool hasLowerCase(std::string_view name) {
+  for (const char c : name) {
+    if (c >= 'a' && c <= 'z') return true;
+  }
+  return false;
+}
+
 // Fills `found` from the names of the working directory: for each upper-case name that does
 // not exist itself, the first of its other spellings in byte order.
 void findOwnNames(const std::vector<std::string>& names,
                   std::unordered_map<std::string, std::string>& found) {
   for (const std::string& name : names) {
+    // A name without a small letter is its own upper-case spelling: nothing to note.
+    if (!hasLowerCase(name)) continue;
     std::string upper = upperCase(name);
-    if (upper == name || !mayBeOwnName(upper)) continue;
+    if (!mayBeOwnName(upper)) continue;
     const auto [at, added] = found.try_emplace(std::move(upper), name);
     if (!added && name < at->second) at->second = name;
   }

@@ -31,10 +31,11 @@ struct State {
 // Text that nobody watches goes out once this much has gathered.
 constexpr std::size_t kGatherBlock = 64 * 1024;
 
-State& state() {
-  static State instance;
-  return instance;
-}
+// A plain object, not a function's static: no guard to pass at each of the thousands of
+// calls a run makes.
+State theState;
+
+State& state() { return theState; }
 
 void writeNow(std::string_view text) {
   ++state().writes;
@@ -114,6 +115,23 @@ std::string& freshOut() {
   return out;
 }
 
+// Where a line is put together: straight into the gathered block when text gathers, else
+// into a fresh write. endOut() hands it on.
+std::string& beginOut() {
+  State& s = state();
+  if (!s.capture && gathers()) return s.gathered;
+  return freshOut();
+}
+
+void endOut(const std::string& out) {
+  State& s = state();
+  if (&out != &s.gathered) {
+    writeOut(out);
+  } else if (s.gathered.size() >= kGatherBlock) {
+    flush();
+  }
+}
+
 }  // namespace
 
 bool colourWanted(platform::FileHandle console) {
@@ -128,44 +146,44 @@ bool colourWanted(platform::FileHandle console) {
 void setColour(int colour) { state().wanted = colour & 15; }
 
 void say(int colour, std::string_view text) {
-  std::string& out = freshOut();
+  std::string& out = beginOut();
   appendIn(out, colour, text);
-  writeOut(out);
+  endOut(out);
   if (!text.empty()) state().lineOpen = true;
 }
 
 void sayLine(int colour, std::string_view text) {
-  std::string& out = freshOut();
+  std::string& out = beginOut();
   appendIn(out, colour, text);
   out += '\n';
-  writeOut(out);
+  endOut(out);
   state().lineOpen = false;
 }
 
 void sayLine(int colour, std::initializer_list<std::string_view> texts) {
-  std::string& out = freshOut();
+  std::string& out = beginOut();
   setColour(colour);
   applyColour(out);
   for (const std::string_view text : texts) out += text;
   out += '\n';
-  writeOut(out);
+  endOut(out);
   state().lineOpen = false;
 }
 
 void sayLine(int labelColour, std::string_view label, int colour, std::string_view text) {
-  std::string& out = freshOut();
+  std::string& out = beginOut();
   appendIn(out, labelColour, label);
   appendIn(out, colour, text);
   out += '\n';
-  writeOut(out);
+  endOut(out);
   state().lineOpen = false;
 }
 
 void sayLine() {
-  std::string& out = freshOut();
+  std::string& out = beginOut();
   applyColour(out);
   out += '\n';
-  writeOut(out);
+  endOut(out);
   state().lineOpen = false;
 }
 

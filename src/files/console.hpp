@@ -38,7 +38,7 @@ void setColour(int colour);
 void flush();
 // Writes `text` whole to standard error, after the text gathered for standard output: in a
 // file or mail that gets both, each stays where it was said.
-void sayError(std::string_view text);
+[[gnu::cold]] void sayError(std::string_view text);
 
 // True while a label has been written and its line not yet ended.
 bool lineOpen();

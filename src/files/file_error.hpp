@@ -30,21 +30,23 @@ class FileError : public std::runtime_error {
 // Turns the errno of a failed system call into a FileError: the codes that say the disk cannot
 // take the write (ENOSPC, EDQUOT, EFBIG; see platform::isDiskFull) become 101, anything else
 // keeps its own number.
-FileError systemError(int savedErrno, std::string action, std::string_view path);
+[[gnu::cold]] FileError systemError(int savedErrno, std::string action, std::string_view path);
 
 // The error for a write that the disk took only in part.
-FileError shortWriteError(std::string_view path);
+[[gnu::cold]] FileError shortWriteError(std::string_view path);
 
 // The error for a number that does not follow the number syntax: `text`, on line `line` of
 // `path` ("invalid number "abc" on line 3 of NOVLST.CNF").
-FileError invalidNumberError(std::string_view path, std::string_view text, std::int64_t line);
+[[gnu::cold]] FileError invalidNumberError(std::string_view path, std::string_view text,
+                                           std::int64_t line);
 
 // The error for one of the program's own files saved as UTF-16, whose lines read as no text:
 // error 106, as the numbers in it are then invalid.
-FileError utf16FileError(std::string_view path);
+[[gnu::cold]] FileError utf16FileError(std::string_view path);
 
 // The error for a symbolic link that is not followed, met on the way from `path` at `link`
 // (`path` itself or a link it leads to): its owner, `owner`, is neither the user running nor
 // the owner of the directory that holds it. Error 13, as the system refuses a file it
 // guards.
-FileError untrustedLinkError(std::string_view path, std::string_view link, std::string_view owner);
+[[gnu::cold]] FileError untrustedLinkError(std::string_view path, std::string_view link,
+                                           std::string_view owner);

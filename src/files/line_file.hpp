@@ -225,7 +225,7 @@ class LineFile {
   [[noreturn]] void failWriting(const FileError& error);
   bool pathUsable() const;
   // The error for an existing `target` this process may not replace (mayReplace's `error`).
-  FileError replaceError(const platform::WriteTarget& target, int error) const;
+  [[gnu::cold]] FileError replaceError(const platform::WriteTarget& target, int error) const;
   // Opens what reading the path reads: the run's pending version of the file, if there is
   // one, else the file itself; notes in knownTarget_ what writing the path would replace
   // when the look told it. Returns 0 or the system's code; throws for an own file's link

@@ -3,6 +3,8 @@
 // at close(); devices and pipes are written in place.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "files/file_error.hpp"
@@ -25,23 +27,25 @@ FileError LineFile::replaceError(const platform::WriteTarget& target, int error)
 std::optional<FileError> LineFile::writeProblem(std::vector<std::string>* takesNewFiles) {
   if (mode_ == Mode::kWriting) return std::nullopt;
   if (!pathUsable()) return systemError(ENOENT, "cannot create", path_);
-  const platform::WriteTarget target =
-      knownTarget_ ? *knownTarget_ : platform::findWriteTarget(path_);
+  // What reading the path found of it is judged where it is kept, without a copy.
+  std::optional<platform::WriteTarget> looked;
+  const platform::WriteTarget& target =
+      knownTarget_ ? *knownTarget_ : looked.emplace(platform::findWriteTarget(path_));
   if (target.untrustedLink) return untrustedLinkError(path_, target.path, target.linkOwner);
   // A device, a pipe or a descriptor is written in place, as its open tells.
   if (target.descriptor || (target.exists && target.facts.kind != platform::Kind::kRegular)) {
     return std::nullopt;
   }
   if (const int error = platform::mayReplace(target)) return replaceError(target, error);
-  std::string directory(directoryPart(target.path));
+  const std::string_view directory = directoryPart(target.path);
   if (takesNewFiles &&
       std::find(takesNewFiles->begin(), takesNewFiles->end(), directory) != takesNewFiles->end()) {
     return std::nullopt;
   }
-  if (const int error = platform::mayCreateIn(directory)) {
+  if (const int error = platform::mayCreateIn(std::string(directory))) {
     return systemError(error, "cannot create", path_);
   }
-  if (takesNewFiles) takesNewFiles->push_back(std::move(directory));
+  if (takesNewFiles) takesNewFiles->emplace_back(directory);
   return std::nullopt;
 }
 

@@ -31,8 +31,8 @@ const std::string kMainFileSetting = "(line 1 of NOVLST.CFG) ";
 std::string lineText(std::int64_t line) { return "line " + std::to_string(line); }
 
 // The console and standard-error lines of a lookup that found no conference to scan.
-void reportLookupFailure(SkipReport& skips, std::int32_t conference,
-                         const HostFiles::Conference& found) {
+[[gnu::cold]] void reportLookupFailure(SkipReport& skips, std::int32_t conference,
+                                       const HostFiles::Conference& found) {
   switch (found.outcome) {
     case HostFiles::Outcome::kNoMainFile:
       console::sayLine(7, "Error (Cant find PCBOARD.DAT)");
@@ -83,8 +83,8 @@ bool beyondTheEnd(std::int32_t conference, const HostFiles::Conference& found) {
   return found.listingLineMissing && found.lineCount < HostFiles::fileLine(conference, 1);
 }
 
-void reportBeyondTheEnd(SkipReport& skips, std::int32_t conference,
-                        const HostFiles::Conference& found) {
+[[gnu::cold]] void reportBeyondTheEnd(SkipReport& skips, std::int32_t conference,
+                                      const HostFiles::Conference& found) {
   const std::string end = found.lineCount == 0
                               ? "is empty"
                               : "ends at " + lineText(found.lineCount) + ", before conference " +
@@ -93,8 +93,9 @@ void reportBeyondTheEnd(SkipReport& skips, std::int32_t conference,
                 end + "; the conference file holds " + heldConferences(found.lineCount));
 }
 
-void reportListingFailure(SkipReport& skips, std::int32_t conference,
-                          const HostFiles::Conference& found, const ListingScan& scan) {
+[[gnu::cold]] void reportListingFailure(SkipReport& skips, std::int32_t conference,
+                                        const HostFiles::Conference& found,
+                                        const ListingScan& scan) {
   const std::int64_t pathLine = HostFiles::fileLine(conference, kListingBlockLine);
   if (found.listingLineMissing) {
     skips.skipped(conference, "conference file", found.conferenceFile,
@@ -176,15 +177,11 @@ void showDryRun(const RunSetup& run, const RunFiles& files, const ReadFiles& rea
   for (const ReadFiles::File& file : read.files) sayPathLine(file.label, *file.path);
   console::sayLine(7, {"  Uploads of ", run.stamps.runDate, ": ", today.files, " files, ",
                        today.nuked, " nuked, ", today.bytes, " bytes"});
-  // A statistics file that already holds what a run would write is left alone. The names are
-  // short texts that need no room of their own.
-  const std::string historyName =
-      history.held ? std::string()
-                   : files.name(own_file_names::historyName(conferenceNumber.view()));
-  const std::string recordName =
-      record.rewrite && !record.held
-          ? files.name(own_file_names::recordName(conferenceNumber.view()))
-          : std::string();
+  // A statistics file that already holds what a run would write is left alone. The files
+  // that read them are bound to their names as they lie in the directory.
+  const std::string_view historyName = history.held ? std::string_view() : historyFile.path();
+  const std::string_view recordName =
+      record.rewrite && !record.held ? std::string_view(recordFile.path()) : std::string_view();
   const std::string bulletinName =
       files.name(own_file_names::bulletinName(conferenceNumber.view()));
   console::sayLine(7, {"  A run writes:    ", historyName, historyName.empty() ? "" : ", ",
@@ -313,7 +310,7 @@ bool runConferencePass(const RunSetup& run, RunFiles& files, HostFiles& host,
     skips.skipped(conference, "the number is out of range 0 to 32767");
     return false;
   }
-  if (namesModernBoard(run.settings.hostMainPath)) {
+  if (run.modernHost) {
     return runModernPass(run, files, host.modernBoard(), templates, skips, conference);
   }
 

@@ -142,7 +142,8 @@ int runPasses(const ClockReading& clock, const Options& options, RunFiles& files
   run.isoRunDay = isoDay(clock);
   run.settings = loadOrCreateSettings(files, run.dryRun, run.writeCheck);
   // A modern host's board names its files with the paths of the system novlst runs on.
-  if (!options.drives.empty() && namesModernBoard(run.settings.hostMainPath)) {
+  run.modernHost = namesModernBoard(run.settings.hostMainPath);
+  if (!options.drives.empty() && run.modernHost) {
     reportWarning("--drive does not apply to a board on the modern host (" +
                   run.settings.hostMainPath.str() + "); it is ignored");
   }

@@ -15,6 +15,7 @@ struct RunSetup {
   RunStamps stamps;
   ShortText isoRunDay;  // the run's day as "2026-03-05", for the modern host's file bases
   bool dryRun = false;
+  bool modernHost = false;                // the host setting names a modern host's icboard.toml
   std::optional<CalendarDate> dateGiven;  // the day of --date, when the run was given one
   // A dry run's check of the files a run would write; null in a run.
   WriteCheck* writeCheck = nullptr;

@@ -18,10 +18,10 @@ class SkipReport {
  public:
   // `what` names the file ("listing"), `reason` ends the sentence ("is missing"). `opened`
   // tells whether the file was there to be opened, or only looked for.
-  void skipped(std::int32_t conference, std::string_view what, const ResolvedPath& path,
-               std::string_view reason, bool opened = true);
+  [[gnu::cold]] void skipped(std::int32_t conference, std::string_view what,
+                             const ResolvedPath& path, std::string_view reason, bool opened = true);
   // The same without a file: "conference 40000: no bulletin: <reason>".
-  void skipped(std::int32_t conference, std::string_view reason);
+  [[gnu::cold]] void skipped(std::int32_t conference, std::string_view reason);
 
  private:
   std::map<std::string, std::int32_t, std::less<>> firstWith_;  // reason: the first conference
@@ -29,17 +29,17 @@ class SkipReport {
 
 // "is missing", "is not a regular file", "cannot be read (Permission denied)", with the
 // unmapped drive named when a missing path begins with one.
-std::string presenceReason(const Presence& presence, const ResolvedPath& path);
+[[gnu::cold]] std::string presenceReason(const Presence& presence, const ResolvedPath& path);
 
 // A line about a conference that does get its bulletin:
 // "conference 3: warning: <text>".
-void reportConferenceWarning(std::int32_t conference, std::string_view text);
+[[gnu::cold]] void reportConferenceWarning(std::int32_t conference, std::string_view text);
 
 // A line about the whole run: "warning: <text>".
-void reportWarning(std::string_view text);
+[[gnu::cold]] void reportWarning(std::string_view text);
 
 // A line about something the run goes on with, or a note: "line 3 of NOVLST.CFG: <text>".
-void reportNote(std::string_view text);
+[[gnu::cold]] void reportNote(std::string_view text);
 
 // The text of one report line, without the program name and the line end. Where the file
 // was opened, or looked for, under another path than written, that path follows the written

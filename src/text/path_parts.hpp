@@ -7,7 +7,11 @@
 #include "platform/platform.hpp"
 
 inline std::string_view directoryPart(std::string_view path) {
-  const std::size_t last = path.find_last_of(platform::pathSeparators());
+  // With one separator, a search for it alone: find_last_of() searches the separators once
+  // for every character of the path.
+  const std::string_view separators = platform::pathSeparators();
+  const std::size_t last =
+      separators.size() == 1 ? path.rfind(separators[0]) : path.find_last_of(separators);
   return path.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 

@@ -370,11 +370,10 @@ bool LineFile::readNumberRun(ShortText& run) {
     if (run.size() < kNumberRunLength) run += static_cast<char>(next);
     ++position_;
   }
-  textAfterNumber_ = readLine();
-  std::string_view after = textAfterNumber_.view();
+  std::string_view after = readLineView();
   while (!after.empty() && static_cast<unsigned char>(after.front()) <= 32) after.remove_prefix(1);
   while (!after.empty() && static_cast<unsigned char>(after.back()) <= 32) after.remove_suffix(1);
-  textAfterNumber_ = ShortText(after);
+  textAfterNumber_ = after;
   return true;
 }
 

@@ -137,7 +137,7 @@ ListingScan scanBound(LineFile& listing, std::string_view runDate, std::uint8_t 
     scan.empty = true;
     return scan;
   }
-  for (int line = 0; line < headerHeight; ++line) (void)listing.readLine();
+  for (int line = 0; line < headerHeight; ++line) (void)listing.readLineView();
   PassState& day = scan.day;
   auto examine = [&](std::string_view line) {
     if (!line.empty() && line[0] != ' ') examineEntry(line, runDate, colours, day);

@@ -9,13 +9,12 @@
 
 namespace {
 
-DayStats readDay(LineFile& file) {
-  DayStats day;
-  day.date = file.readLine();
-  day.bytes = file.readLine();
-  day.files = file.readLine();
-  day.nuked = file.readLine();
-  return day;
+// Reads one day's figures into `day`, each line straight from the read block into its text.
+void readDay(LineFile& file, DayStats& day) {
+  day.date = file.readLineView();
+  day.bytes = file.readLineView();
+  day.files = file.readLineView();
+  day.nuked = file.readLineView();
 }
 
 void addDay(StatsLines& lines, const DayStats& day) {
@@ -35,8 +34,8 @@ History readAndRoll(LineFile& file, const DayStats& today) {
   History history;
   if (statisticsPresent(file)) {
     file.openRead();
-    history.latest = readDay(file);
-    history.previous = readDay(file);
+    readDay(file, history.latest);
+    readDay(file, history.previous);
     history.storedDate = history.latest.date;
     // Dates are compared as texts, never ordered: a clock set back rolls over too.
     if (history.latest.date != today.date) history.previous = history.latest;

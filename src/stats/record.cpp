@@ -30,9 +30,9 @@ RecordUpdate readAndPlan(LineFile& file, std::int64_t bytesToday, const DayStats
     record.bytes = file.readWideNumber();
     recordStands = record.bytes > bytesToday;
     if (recordStands) {
-      record.files = file.readLine();
-      record.date = file.readLine();
-      record.nuked = file.readLine();
+      record.files = file.readLineView();
+      record.date = file.readLineView();
+      record.nuked = file.readLineView();
     }
   }
   if (!recordStands) {

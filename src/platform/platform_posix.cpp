@@ -180,9 +180,7 @@ WriteTarget findWriteTarget(const std::string& path) {
   WriteTarget target;
   target.path = path;
   for (int hops = 0; hops < 40; ++hops) {
-    const std::string directory = directoryPart(target.path);
-    const std::string name = namePart(target.path);
-    if (name.empty()) {
+    if (target.path.empty() || target.path.back() == '/') {
       // "dir/": a directory, named through whatever links lead there.
       struct stat status;
       if (::stat(target.path.c_str(), &status) == 0) {
@@ -202,6 +200,8 @@ WriteTarget findWriteTarget(const std::string& path) {
       target.facts = factsOf(status);
       return target;
     }
+    const std::string directory = directoryPart(target.path);
+    const std::string name = namePart(target.path);
     // A link: the directory that holds the name, then the name as it stands there, not
     // followed. The link is then opened itself, and what is judged below is what that one
     // descriptor holds: a link swapped in after the look is met by that open, or by the next
